@@ -1,0 +1,50 @@
+# Shared helpers for the per-folder libraries, tests and benchmarks.
+
+# veltrum_library(<folder> [DEPENDS <targets>...])
+# One static library per folder of src/, from every source file in it, so the
+# programs and the tests link exactly the same code.
+function(veltrum_library folder)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER sources EXCLUDE REGEX ".*_main\\.cpp$")
+    add_library(veltrum_${folder} STATIC ${sources})
+    target_include_directories(veltrum_${folder} PUBLIC
+        ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(veltrum_${folder} PUBLIC ${ARG_DEPENDS})
+    target_compile_options(veltrum_${folder} PRIVATE -Wall -Wextra)
+endfunction()
+
+# veltrum_test(<name> SOURCES <files>... [DEPENDS <targets>...] [LABELS <labels>...])
+# A GoogleTest program whose cases are registered one by one with CTest.
+include(GoogleTest)
+function(veltrum_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES
+            LABELS "${ARG_LABELS}"
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRUM_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTRUM_BINARY_DIR=${CMAKE_BINARY_DIR};VELTRUM_FIXTURES_DIR=${VELTRUM_FIXTURES_DIR}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# veltrum_bench(<name> COMMAND <command>... [DEPENDS <targets>...])
+# A benchmark that `make bench` (the `bench` target) runs; it prints its own ratios.
+function(veltrum_bench name)
+    cmake_parse_arguments(ARG "" "" "COMMAND;DEPENDS" ${ARGN})
+    add_custom_target(bench_${name}
+        COMMAND ${ARG_COMMAND}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        DEPENDS ${ARG_DEPENDS}
+        USES_TERMINAL
+        VERBATIM)
+    add_dependencies(bench bench_${name})
+endfunction()

@@ -1,0 +1,57 @@
+#include "app/clicommands.h"
+
+#include "veltrum/version.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+
+struct SubCommand
+{
+    const char *name;
+    const char *usage;
+    std::function<int(const QStringList &)> run;
+};
+
+const SubCommand kCommands[] = {
+};
+
+void printUsage(QTextStream &out)
+{
+    out << "Usage: veltrum-cli --version\n";
+    for (const SubCommand &command : kCommands)
+        out << "       veltrum-cli " << command.usage << '\n';
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    if (args.isEmpty()) {
+        printUsage(out);
+        return 2;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        out << VELTRUM_VERSION << '\n';
+        return 0;
+    }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        printUsage(out);
+        return 0;
+    }
+    for (const SubCommand &command : kCommands) {
+        if (args.first() == QLatin1String(command.name))
+            return command.run(args.mid(1));
+    }
+    err << "veltrum-cli: unknown command '" << args.first() << "'\n";
+    printUsage(err);
+    return 2;
+}

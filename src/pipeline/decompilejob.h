@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pipeline/jobhost.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+
+namespace veltrum::pipeline {
+
+// What one run reads from the window when it starts.
+struct DecompileRequest
+{
+    QString apkPath;          // the APK field's text
+    QString outputField;      // the output folder field's text (may be empty)
+    QString executableFolder; // ends in a delimiter; holds the tool folder Data/
+    bool overwriteDirectory = true; // "OverWrite Directory"
+};
+
+enum class JobEnd {
+    NoApkGiven,         // warning "No project File"
+    ApkMissing,         // warning "File Dose Not Exist"
+    OverwriteDeclined,
+    FolderNotCreated,
+    NoClassesInJar,     // "Error !!!- no files in "
+    Stopped,            // the user pressed Stop
+    Completed,
+};
+
+struct JobOutcome
+{
+    JobEnd end = JobEnd::Completed;
+    bool toolsSucceeded = false; // every tool started and exited with status 0
+};
+
+struct JobTiming
+{
+    std::chrono::milliseconds cycle{100};
+    std::chrono::milliseconds silenceLimit{61000};
+};
+
+// The decompile job: dex2jar, apktool and jad in turn from the tool folder,
+// their output and the job's own progress rows going to the host.
+class DecompileJob
+{
+public:
+    DecompileJob(JobHost &host, std::atomic_bool &stopFlag, JobTiming timing = {});
+
+    JobOutcome run(const DecompileRequest &request);
+
+private:
+    JobHost &m_host;
+    std::atomic_bool &m_stop;
+    JobTiming m_timing;
+};
+
+} // namespace veltrum::pipeline

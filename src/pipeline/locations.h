@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace veltrum::pipeline {
+
+// The file-name part of an APK path (after the last "/", "\\" or ":").
+QString ApkFileName(const QString &apkPath);
+
+// The APK's file name without its last extension ("my.app.apk" -> "my.app",
+// "game" -> "game", ".apk" -> "").
+QString ApkBaseName(const QString &apkPath);
+
+// The job's output folder: the output field (delimiter added when missing) or,
+// when the field is empty, the executable folder; then "OutPut_" + base name.
+// No trailing delimiter. Neither tests nor creates folders.
+QString DeriveOutputFolder(const QString &outputField, const QString &apkPath,
+                           const QString &executableFolder);
+
+// The preview shown beside "OutPut Name : ": the output field unchanged, a
+// delimiter, "OutPut_" + base name (an empty field gives "/OutPut_game").
+QString OutputNamePreview(const QString &outputField, const QString &apkPath);
+
+// The APK field's text with every double quote removed.
+QString StripQuotes(const QString &text);
+
+// What "Transfer to OutPut" puts into the output field: the APK's folder
+// without its trailing delimiter, a root keeping it, "" for a bare name.
+QString ApkFolderForOutputField(const QString &apkPath);
+
+} // namespace veltrum::pipeline

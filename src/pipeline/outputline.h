@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace veltrum::pipeline {
+
+// A Windows COLORREF, 0x00BBGGRR. Kept in that form because it is what the
+// rows carry everywhere (the pane, the --jsonl output); 0 means "no colour".
+using Colour = quint32;
+
+namespace colours {
+inline constexpr Colour None = 0;
+inline constexpr Colour White = 0x00FFFFFF;     // blank separator rows
+inline constexpr Colour PaleBlue = 0x00FFD1CF;  // progress rows
+inline constexpr Colour PaleGreen = 0x00D1FCD6; // output-folder notices
+inline constexpr Colour Red = 0x000000FF;       // errors
+} // namespace colours
+
+// One row of the output pane: text and colour travel together.
+struct OutputLine
+{
+    QString text;
+    Colour colour = colours::None;
+
+    friend bool operator==(const OutputLine &, const OutputLine &) = default;
+};
+
+} // namespace veltrum::pipeline

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace veltrum::platform {
+
+struct ExtractResult
+{
+    bool ok = false;         // every entry was written
+    int written = 0;         // files and folders written
+    QStringList refused;     // entries kept out because they would land outside the base folder
+    QString error;           // first failure, for the caller to show
+
+    explicit operator bool() const { return ok; }
+};
+
+// A read-only ZIP archive over libzip. Entry names come from untrusted files
+// (every APK's jar passes through here), so extraction never writes outside
+// the base folder: absolute names, ".." components and entries that would
+// pass through a symbolic link are refused and reported, the rest extracted.
+class ZipArchive
+{
+public:
+    explicit ZipArchive(const QString &path);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    QString path() const;
+    bool isOpen() const;
+    QString openError() const;
+
+    // 0 when the archive could not be opened or read.
+    qint64 entryCount() const;
+
+    // Extracts every entry under baseFolder with its stored folder names,
+    // replacing existing files and creating baseFolder (with its parents) when
+    // missing. Unix permission bits stored in the archive are applied, so
+    // launchers stay executable.
+    ExtractResult extractAll(const QString &baseFolder);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace veltrum::platform
