@@ -15,14 +15,29 @@ function(veltrum_library folder)
     target_compile_options(veltrum_${folder} PRIVATE -Wall -Wextra)
 endfunction()
 
-# veltrum_test(<name> SOURCES <files>... [DEPENDS <targets>...] [LABELS <labels>...])
-# A GoogleTest program whose cases are registered one by one with CTest.
+# veltrum_test(<name> SOURCES <files>... [DEPENDS <targets>...] [LABELS <labels>...] [TIMEOUT <s>])
+# A GoogleTest program whose cases are registered one by one with CTest; its
+# main (tests/support/testmain.cpp) makes a QApplication first.
+
+# veltrum_folder_tests(<folder> [DEPENDS ...] [TIMEOUT <s>])
+# Every *_test.cpp of the calling folder becomes one test program <folder>_tests.
+function(veltrum_folder_tests folder)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    if(sources)
+        if(NOT ARG_TIMEOUT)
+            set(ARG_TIMEOUT 300)
+        endif()
+        veltrum_test(${folder}_tests SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LABELS ${folder} TIMEOUT ${ARG_TIMEOUT})
+    endif()
+endfunction()
 include(GoogleTest)
 function(veltrum_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest Qt6::Widgets)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
