@@ -1,0 +1,116 @@
+#!/bin/sh
+# dex2jar.sh <file.apk|file.dex>
+# Writes <folder of the input>/<name without its last extension>_dex2jar.jar
+# with the Java classes of every classes*.dex in the input, using enjarify
+# from lib/ beside this script (under PyPy when there, which is several times
+# faster, else CPython).
+
+prog=dex2jar.sh
+
+if [ "$#" -ne 1 ] || [ -z "$1" ]; then
+    echo "usage: $prog <file.apk>" >&2
+    exit 2
+fi
+
+here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd) || exit 1
+
+# A relative name gets ./ in front, so that a name beginning with a dash
+# reaches enjarify (and dirname) as a file name, not as an option.
+input=$1
+case $input in
+    /*) ;;
+    *) input=./$input ;;
+esac
+
+if [ ! -f "$input" ]; then
+    echo "$prog: no such file: $1" >&2
+    exit 1
+fi
+
+dir=$(dirname -- "$input")
+name=$(basename -- "$input")
+case $name in
+    *.*) base=${name%.*} ;;
+    *) base=$name ;;
+esac
+jar=$dir/${base}_dex2jar.jar
+
+python=
+for candidate in pypy3 python3; do
+    if command -v "$candidate" >/dev/null 2>&1 &&
+        "$candidate" -c 'import sys; sys.exit(sys.version_info[0] != 3)' >/dev/null 2>&1; then
+        python=$candidate
+        break
+    fi
+done
+if [ -z "$python" ]; then
+    echo "$prog: no Python 3 found on the search path (looked for pypy3 and python3); cannot convert $1" >&2
+    exit 1
+fi
+echo "Using $python as Python interpreter"
+
+PYTHONPATH=$here/lib
+export PYTHONPATH
+unset PYTHONHOME PYTHONSTARTUP
+
+# enjarify takes every classes*.dex out of a file named *.apk and reads any
+# other file as one raw dex.  An APK under another name (or none) is handed
+# over through a link that ends in .apk.
+tmp=
+cleanup() {
+    if [ -n "$tmp" ]; then rm -rf -- "$tmp"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+source=$input
+kind=$("$python" - "$input" <<'EOF'
+import sys, zipfile
+path = sys.argv[1]
+if not zipfile.is_zipfile(path):
+    print("dex")
+else:
+    with zipfile.ZipFile(path) as z:
+        dexes = [n for n in z.namelist() if n.startswith("classes") and n.endswith(".dex")]
+    print("apk %d" % len(dexes))
+EOF
+) || kind=
+case $kind in
+    "apk 0")
+        rm -f -- "$jar"
+        echo "$prog: $1 holds no classes*.dex; no jar written" >&2
+        exit 1
+        ;;
+    apk*)
+        case $name in
+            *.[aA][pP][kK]) ;;
+            *)
+                tmp=$(mktemp -d "${TMPDIR:-/tmp}/dex2jar.XXXXXX") || exit 1
+                abs=$(CDPATH= cd -- "$dir" && pwd)/$name
+                ln -s -- "$abs" "$tmp/input.apk" || exit 1
+                source=$tmp/input.apk
+                ;;
+        esac
+        ;;
+    dex) ;;
+    *)
+        echo "$prog: cannot read $1" >&2
+        exit 1
+        ;;
+esac
+
+"$python" -O -m enjarify.main --force "--output=$jar" -- "$source"
+status=$?
+if [ "$status" -ne 0 ]; then
+    # A half-written jar, or one left by an earlier run, must not pass for
+    # this run's result.
+    rm -f -- "$jar"
+    echo "$prog: conversion of $1 failed (exit status $status); no jar written" >&2
+    exit 1
+fi
+if [ ! -s "$jar" ]; then
+    echo "$prog: enjarify wrote no jar for $1" >&2
+    exit 1
+fi
+exit 0
