@@ -1,0 +1,180 @@
+#include "pipeline/outputpaneview.h"
+
+#include "pipeline/colorref.h"
+#include "pipeline/outputpanemodel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace veltrum::pipeline {
+
+namespace {
+
+constexpr int ExtentMargin = 5;
+
+// fonts-wine ships its Tahoma twin outside fontconfig's folders; register it
+// with the application once if no Tahoma is known, so the pane's face is the
+// designed one rather than whatever fontconfig substitutes.
+void ensureTahoma()
+{
+    static const bool done = [] {
+        if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
+            return true;
+        for (const QString &name : {QStringLiteral("wine/fonts/tahoma.ttf"),
+                                    QStringLiteral("wine/fonts/tahomabd.ttf")}) {
+            const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
+            if (!path.isEmpty())
+                QFontDatabase::addApplicationFont(path);
+        }
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+Colour rowColour(const QModelIndex &index)
+{
+    const QVariant value = index.data(OutputPaneModel::ColourRole);
+    return value.isValid() ? value.value<quint32>() : colours::None;
+}
+
+} // namespace
+
+void OutputRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal
+                                                                         : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+
+    painter->save();
+    const Colour colour = rowColour(index);
+    if (colour != colours::None)
+        painter->fillRect(option.rect, colourFromColorref(colour));
+    else if (selected)
+        painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
+    // Otherwise the pane's own background shows through, as for a plain list row.
+
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText
+                                                         : QPalette::Text));
+    // The point form of drawText never breaks lines: a row holding line
+    // breaks stays one line, its break characters drawn as the font has them.
+    const QFontMetrics metrics(option.font);
+    painter->drawText(QPoint(option.rect.left(), option.rect.top() + metrics.ascent()),
+                      index.data(Qt::DisplayRole).toString());
+
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight
+                                                                     : QPalette::Base);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+}
+
+QSize OutputRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    // The width is deliberately tiny: the horizontal range is the extent's
+    // business, never the rows' (see OutputPaneView::updateGeometries).
+    return QSize(1, OutputPaneView::RowHeight);
+}
+
+OutputPaneView::OutputPaneView(QWidget *parent)
+    : QListView(parent)
+    , m_ownModel(new OutputPaneModel(this))
+{
+    setFont(paneFont());
+    setItemDelegate(new OutputRowDelegate(this));
+    setModel(m_ownModel);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+OutputPaneModel *OutputPaneView::paneModel() const
+{
+    return model() == m_ownModel ? m_ownModel : nullptr;
+}
+
+void OutputPaneView::setHorizontalExtent(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels == m_extent)
+        return;
+    m_extent = pixels;
+    updateGeometries();
+    viewport()->update();
+}
+
+QFont OutputPaneView::paneFont()
+{
+    ensureTahoma();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
+QRect OutputPaneView::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QListView::visualRect(index);
+    if (!rect.isValid())
+        return rect;
+    // A row spans the whole scrollable width, so a coloured row is filled to
+    // the right edge wherever the pane is scrolled.
+    const int offset = horizontalOffset();
+    rect.setLeft(-offset);
+    rect.setWidth(std::max(m_extent, viewport()->width() + offset));
+    return rect;
+}
+
+void OutputPaneView::updateGeometries()
+{
+    QListView::updateGeometries();
+    // Like a Windows list box, the horizontal range is the extent alone.
+    const int visible = viewport()->width();
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setPageStep(visible);
+    bar->setSingleStep(RowHeight);
+    bar->setRange(0, std::max(0, m_extent - visible));
+}
+
+void FitListBoxExtent(OutputPaneView &view)
+{
+    const QFontMetrics metrics(view.font());
+    int widest = 0;
+    bool anyRow = false;
+    if (OutputPaneModel *model = view.paneModel()) {
+        for (const OutputLine &row : model->lines()) {
+            anyRow = true;
+            widest = std::max(widest, metrics.horizontalAdvance(row.text));
+        }
+    } else if (QAbstractItemModel *model = view.model()) {
+        const int rows = model->rowCount(view.rootIndex());
+        anyRow = rows > 0;
+        for (int row = 0; row < rows; ++row) {
+            const QString text = model->index(row, view.modelColumn(), view.rootIndex()).data().toString();
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+    }
+    view.setHorizontalExtent(anyRow ? widest + ExtentMargin : 0);
+}
+
+} // namespace veltrum::pipeline

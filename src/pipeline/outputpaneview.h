@@ -1,0 +1,71 @@
+#pragma once
+
+#include "pipeline/outputline.h"
+
+#include <QFont>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+namespace veltrum::pipeline {
+
+class OutputPaneModel;
+
+// Paints a row as the output pane wants it: a row with a colour of its own is
+// filled with that colour whether selected or not (only its text takes the
+// highlight-text colour); a row without colour looks like a plain list row.
+// The text is drawn whole, on one line, at the row's top-left corner.
+// Works with any list model: the colour comes from OutputPaneModel::ColourRole
+// when the model has it, otherwise the row has none.
+class OutputRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The output pane (ListBox3): 16-pixel rows in bold 13-pixel Tahoma, single
+// selection, and a horizontal scroll range that only FitListBoxExtent sets.
+// It makes its own OutputPaneModel; setModel() may swap in any list model
+// (a plain list box of paths, say), whose DisplayRole text is what is drawn
+// and measured.
+class OutputPaneView : public QListView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RowHeight = 16;
+
+    explicit OutputPaneView(QWidget *parent = nullptr);
+
+    // The model the view made for itself; nullptr once another model is set.
+    OutputPaneModel *paneModel() const;
+
+    // The horizontal extent in pixels, as a Windows list box keeps it: the
+    // scroll bar covers max(0, extent - visible width).
+    int horizontalExtent() const { return m_extent; }
+    void setHorizontalExtent(int pixels);
+
+    // Tahoma, bold, 13 pixels character height; resolves to the installed twin.
+    static QFont paneFont();
+
+    QRect visualRect(const QModelIndex &index) const override;
+
+protected:
+    void updateGeometries() override;
+
+private:
+    OutputPaneModel *m_ownModel = nullptr;
+    int m_extent = 0;
+};
+
+// Measures every row's text in the view's font and sets the horizontal
+// extent to the widest plus 5 pixels (0 for a list without rows). Rows added
+// later do not change the extent until the next call.
+void FitListBoxExtent(OutputPaneView &view);
+
+} // namespace veltrum::pipeline
