@@ -17,6 +17,7 @@ struct SubCommand
 };
 
 const SubCommand kCommands[] = {
+    {"search", "search DIR [--mask MASK] [--no-subfolders]", veltrum::app::runSearchCommand},
 };
 
 void printUsage(QTextStream &out)
