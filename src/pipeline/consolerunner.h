@@ -1,0 +1,73 @@
+#pragma once
+
+#include "pipeline/outputline.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+namespace veltrum::pipeline {
+
+struct RunnerTiming
+{
+    std::chrono::milliseconds cycle{100};
+    std::chrono::milliseconds silenceLimit{61000};
+    // How long a tool that is being ended gets for SIGTERM before SIGKILL.
+    std::chrono::milliseconds termGrace{1000};
+};
+
+enum class RunEnd {
+    Exited,        // the tool ended by itself (see exitCode / crashed)
+    Stopped,       // the stop flag was found set; the tool was ended
+    SilenceLimit,  // nothing written for the silence limit; the tool was ended
+    FailedToStart, // the program could not be started
+};
+
+struct RunResult
+{
+    RunEnd end = RunEnd::FailedToStart;
+    int exitCode = -1;    // exit status, or the signal number when crashed
+    bool crashed = false; // ended by a signal
+    qint64 bytesRead = 0;
+
+    bool succeeded() const { return end == RunEnd::Exited && !crashed && exitCode == 0; }
+};
+
+// Runs one outside tool and hands everything it writes (standard output and
+// error merged, decoded from the locale's encoding) to a row sink, one row of
+// colour 0 per chunk of at most 32,768 bytes. The tool is started in a process
+// group of its own, so that ending it also ends whatever it started. The stop
+// flag is only read, never cleared: the caller owns it.
+class ConsoleRunner
+{
+public:
+    using RowSink = std::function<void(const OutputLine &)>;
+    using Pump = std::function<void()>;
+
+    static constexpr qint64 ChunkSize = 32768;
+
+    ConsoleRunner(RowSink sink, Pump pump, const std::atomic_bool &stopFlag,
+                  RunnerTiming timing = {});
+
+    // The command line is split into program and arguments as a shell-less
+    // tokenizer would (double quotes group); it never passes through a shell.
+    // toolName names the tool in the rows that report a failure (default: the program).
+    RunResult run(const QString &commandLine, const QString &workingDirectory = QString(),
+                  const QString &toolName = QString());
+
+    RunResult run(const QString &program, const QStringList &arguments,
+                  const QString &workingDirectory, const QString &toolName = QString());
+
+private:
+    void reportFailure(const QString &text);
+
+    RowSink m_sink;
+    Pump m_pump;
+    const std::atomic_bool &m_stop;
+    RunnerTiming m_timing;
+};
+
+} // namespace veltrum::pipeline
