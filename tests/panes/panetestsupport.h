@@ -1,0 +1,58 @@
+#pragma once
+
+#include "panes/editorsetup.h"
+#include "panes/textpane.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QKeyEvent>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace veltrum::test {
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// One editor with its pane, set up as the window sets up its own.
+struct PaneFixture
+{
+    explicit PaneFixture(panes::EditorKind kind = panes::EditorKind::Log,
+                         const QString &title = QStringLiteral("Log File"))
+        : editor(std::make_unique<QsciScintilla>())
+    {
+        panes::setupEditor(editor.get(), kind);
+        pane = std::make_unique<panes::TextPane>(editor.get(), kind, title);
+    }
+
+    void type(Qt::Key key, const QString &text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(editor.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(editor.get(), &release);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<QsciScintilla> editor;
+    std::unique_ptr<panes::TextPane> pane;
+};
+
+} // namespace veltrum::test
