@@ -1,0 +1,366 @@
+#include "platform/ziparchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+#include <zip.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace veltrum::platform {
+
+namespace {
+
+constexpr qint64 kChunkSize = 256 * 1024;
+
+// Unix file-type bits as the ZIP format stores them (upper half of the
+// external attributes), spelled out so the check does not depend on the host.
+constexpr quint32 kTypeMask = 0170000;
+constexpr quint32 kTypeSymlink = 0120000;
+constexpr quint32 kTypeDirectory = 0040000;
+
+QString libzipError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// Stored modes pass through the user's umask, as a newly made file's would:
+// an archive cannot hand out write access the user would not give.
+quint32 creationMask()
+{
+#ifdef Q_OS_UNIX
+    static const quint32 mask = [] {
+        const mode_t current = ::umask(022);
+        ::umask(current);
+        return quint32(current);
+    }();
+    return mask;
+#else
+    return 022;
+#endif
+}
+
+QFileDevice::Permissions toPermissions(quint32 mode)
+{
+    QFileDevice::Permissions permissions;
+    const struct { quint32 bit; QFileDevice::Permissions flags; } table[] = {
+        {0400, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+        {0200, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {0100, QFileDevice::ExeOwner | QFileDevice::ExeUser},
+        {0040, QFileDevice::ReadGroup},
+        {0020, QFileDevice::WriteGroup},
+        {0010, QFileDevice::ExeGroup},
+        {0004, QFileDevice::ReadOther},
+        {0002, QFileDevice::WriteOther},
+        {0001, QFileDevice::ExeOther},
+    };
+    for (const auto &entry : table) {
+        if (mode & entry.bit)
+            permissions |= entry.flags;
+    }
+    return permissions;
+}
+
+// What one archive entry asks for, after its name has been checked.
+struct EntryPlan
+{
+    QStringList components;  // relative to the base folder, never empty
+    bool directory = false;
+    quint32 mode = 0;        // permission bits to apply
+};
+
+enum class NameCheck { Ok, Skip, Refuse };
+
+// Backslashes are taken as folder separators: archives made on Windows use
+// them, and treating them as plain characters would let "..\\x" slip past the
+// ".." check on a system that does read them as separators.
+NameCheck splitEntryName(const QString &rawName, QStringList &components, bool &directory)
+{
+    QString name = rawName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.startsWith(QLatin1Char('/')))
+        return NameCheck::Refuse;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
+        return NameCheck::Refuse;  // "C:..." is absolute (or drive-relative) elsewhere
+    directory = name.endsWith(QLatin1Char('/'));
+    components.clear();
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String(".."))
+            return NameCheck::Refuse;
+        components.append(part);
+    }
+    return components.isEmpty() ? NameCheck::Skip : NameCheck::Ok;
+}
+
+} // namespace
+
+struct ZipArchive::Private
+{
+    QString path;
+    QString openError;
+    zip_t *archive = nullptr;
+    qint64 entries = 0;
+
+    // Folders under the base folder already known to be real folders (not
+    // links), so a jar with thousands of classes checks each folder once.
+    QSet<QString> verifiedFolders;
+
+    bool ensureFolders(const QString &base, const QStringList &components, int count,
+                       bool &refused, QString &error);
+    bool writeFile(zip_int64_t index, const QString &target, QString &error);
+};
+
+ZipArchive::ZipArchive(const QString &path)
+    : d(std::make_unique<Private>())
+{
+    d->path = path;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        d->openError = QStringLiteral("Archive %1 does not exist").arg(path);
+        return;
+    }
+    if (!info.isFile()) {
+        d->openError = QStringLiteral("Archive %1 is not a file").arg(path);
+        return;
+    }
+    // libzip takes an empty file for a new, empty archive; for reading it is
+    // simply not an archive.
+    if (info.size() == 0) {
+        d->openError = QStringLiteral("Archive %1 is empty, not a ZIP archive").arg(path);
+        return;
+    }
+    int code = 0;
+    d->archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!d->archive) {
+        d->openError = QStringLiteral("Cannot open archive %1: %2").arg(path, libzipError(code));
+        return;
+    }
+    const zip_int64_t count = zip_get_num_entries(d->archive, 0);
+    d->entries = count > 0 ? count : 0;
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (d->archive)
+        zip_discard(d->archive);
+}
+
+QString ZipArchive::path() const
+{
+    return d->path;
+}
+
+bool ZipArchive::isOpen() const
+{
+    return d->archive != nullptr;
+}
+
+QString ZipArchive::openError() const
+{
+    return d->openError;
+}
+
+qint64 ZipArchive::entryCount() const
+{
+    return d->entries;
+}
+
+bool ZipArchive::Private::ensureFolders(const QString &base, const QStringList &components, int count,
+                                        bool &refused, QString &error)
+{
+    QString current = base;
+    for (int i = 0; i < count; ++i) {
+        current += QLatin1Char('/') + components.at(i);
+        if (verifiedFolders.contains(current))
+            continue;
+        const QFileInfo info(current);
+        if (info.isSymLink()) {
+            refused = true;
+            return false;
+        }
+        if (!info.exists()) {
+            if (!QDir().mkdir(current)) {
+                error = QStringLiteral("Cannot create folder %1").arg(current);
+                return false;
+            }
+        } else if (!info.isDir()) {
+            error = QStringLiteral("Cannot create folder %1: a file of that name is in the way").arg(current);
+            return false;
+        }
+        verifiedFolders.insert(current);
+    }
+    return true;
+}
+
+bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, QString &error)
+{
+    zip_file_t *entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (!entry) {
+        error = QStringLiteral("Cannot read %1 from %2: %3")
+                    .arg(target, path, QString::fromUtf8(zip_strerror(archive)));
+        return false;
+    }
+    // Written beside the target and renamed over it at the end, so a failed
+    // entry never leaves half a file under the final name.
+    QSaveFile out(target);
+    bool ok = out.open(QIODevice::WriteOnly);
+    if (!ok)
+        error = QStringLiteral("Cannot create file %1: %2").arg(target, out.errorString());
+    QByteArray buffer(kChunkSize, Qt::Uninitialized);
+    while (ok) {
+        const zip_int64_t got = zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        if (got < 0) {
+            error = QStringLiteral("Cannot read %1 from %2: %3")
+                        .arg(target, path, QString::fromUtf8(zip_file_strerror(entry)));
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (out.write(buffer.constData(), got) != got) {
+            error = QStringLiteral("Cannot write file %1: %2").arg(target, out.errorString());
+            ok = false;
+        }
+    }
+    zip_fclose(entry);
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        error = QStringLiteral("Cannot write file %1: %2").arg(target, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+ExtractResult ZipArchive::extractAll(const QString &baseFolder)
+{
+    ExtractResult result;
+    if (!d->archive) {
+        result.error = d->openError;
+        return result;
+    }
+    if (!QDir().mkpath(baseFolder)) {
+        result.error = QStringLiteral("Cannot create folder %1").arg(baseFolder);
+        return result;
+    }
+    const QString base = QFileInfo(baseFolder).canonicalFilePath();
+    if (base.isEmpty()) {
+        result.error = QStringLiteral("Cannot open folder %1").arg(baseFolder);
+        return result;
+    }
+    d->verifiedFolders.clear();
+
+    auto fail = [&result](const QString &error) {
+        if (result.error.isEmpty())
+            result.error = error;
+    };
+
+    // Folder modes are applied last: a folder stored read-only would
+    // otherwise keep its own files out. Owners keep search access to every
+    // folder, so the order of these changes does not matter.
+    QHash<QString, quint32> folderModes;
+
+    for (qint64 index = 0; index < d->entries; ++index) {
+        const char *rawName = zip_get_name(d->archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        if (!rawName) {
+            fail(QStringLiteral("Cannot read entry %1 of %2: %3")
+                     .arg(index).arg(d->path, QString::fromUtf8(zip_strerror(d->archive))));
+            continue;
+        }
+        const QString name = QString::fromUtf8(rawName);
+
+        EntryPlan plan;
+        const NameCheck check = splitEntryName(name, plan.components, plan.directory);
+        if (check == NameCheck::Skip)
+            continue;
+        if (check == NameCheck::Refuse) {
+            result.refused.append(name);
+            continue;
+        }
+
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        quint32 unixMode = 0;
+        if (zip_file_get_external_attributes(d->archive, static_cast<zip_uint64_t>(index), 0, &opsys, &attributes) == 0
+            && opsys == ZIP_OPSYS_UNIX) {
+            unixMode = attributes >> 16;
+        }
+        const quint32 type = unixMode & kTypeMask;
+        if (type == kTypeSymlink) {
+            // A stored link could point anywhere; links are never made.
+            result.refused.append(name);
+            continue;
+        }
+        if (type == kTypeDirectory)
+            plan.directory = true;
+        // Set-id and sticky bits are dropped; owners keep read access (and
+        // folders their search and write access) so the tree can be replaced later.
+        quint32 mode = unixMode & 0777;
+        if (mode == 0)
+            mode = plan.directory ? 0755 : 0644;
+        plan.mode = (mode & ~creationMask()) | (plan.directory ? 0700 : 0400);
+
+        const int folderCount = plan.directory ? plan.components.size() : plan.components.size() - 1;
+        bool refused = false;
+        QString error;
+        if (!d->ensureFolders(base, plan.components, folderCount, refused, error)) {
+            if (refused)
+                result.refused.append(name);
+            else
+                fail(error);
+            continue;
+        }
+        const QString target = base + QLatin1Char('/') + plan.components.join(QLatin1Char('/'));
+        if (plan.directory) {
+            folderModes.insert(target, plan.mode);
+            ++result.written;
+            continue;
+        }
+
+        const QFileInfo existing(target);
+        if (existing.isSymLink()) {
+            // Writing would follow the link out of the base folder.
+            result.refused.append(name);
+            continue;
+        }
+        if (existing.isDir()) {
+            fail(QStringLiteral("Cannot write file %1: a folder of that name is in the way").arg(target));
+            continue;
+        }
+        if (!d->writeFile(index, target, error)) {
+            fail(error);
+            continue;
+        }
+        if (!QFile::setPermissions(target, toPermissions(plan.mode)))
+            fail(QStringLiteral("Cannot set the permissions of %1").arg(target));
+        ++result.written;
+    }
+
+    for (auto it = folderModes.cbegin(); it != folderModes.cend(); ++it) {
+        if (!QFile::setPermissions(it.key(), toPermissions(it.value())))
+            fail(QStringLiteral("Cannot set the permissions of %1").arg(it.key()));
+    }
+
+    if (!result.refused.isEmpty()) {
+        fail(QStringLiteral("%1 entries of %2 were refused because they would land outside %3: %4")
+                 .arg(result.refused.size())
+                 .arg(d->path, baseFolder, result.refused.join(QStringLiteral(", "))));
+    }
+    result.ok = result.error.isEmpty();
+    return result;
+}
+
+} // namespace veltrum::platform
