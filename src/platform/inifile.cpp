@@ -255,7 +255,9 @@ IniWriteResult IniFile::failure() const
 IniWriteResult IniFile::save(const IniDocument &document) const
 {
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count:
+    // commit() would ignore a failure of its final flush and keep a cut file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure();
     const QByteArray bytes = document.toBytes();
     if (file.write(bytes) != bytes.size()) {
