@@ -47,8 +47,14 @@ function(veltrum_test name)
         PROPERTIES
             LABELS "${ARG_LABELS}"
             TIMEOUT ${ARG_TIMEOUT}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRUM_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTRUM_BINARY_DIR=${CMAKE_BINARY_DIR};VELTRUM_FIXTURES_DIR=${VELTRUM_FIXTURES_DIR}"
         DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests flattens a list-valued property (only the first
+    # variable would reach the tests), so the environment is set by a script
+    # ctest runs after the discovered tests are defined.
+    set(env "QT_QPA_PLATFORM=offscreen;VELTRUM_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTRUM_BINARY_DIR=${CMAKE_BINARY_DIR};VELTRUM_FIXTURES_DIR=${VELTRUM_FIXTURES_DIR}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake
+        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
 endfunction()
 
 # veltrum_bench(<name> COMMAND <command>... [DEPENDS <targets>...])
