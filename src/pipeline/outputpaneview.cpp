@@ -55,12 +55,18 @@ void OutputRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
         group = QPalette::Inactive;
 
+    // QListView hands over a row rect no wider than the viewport, starting at
+    // the scrolled-away left edge; the fill must still reach the right edge.
+    QRect fill = option.rect;
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        fill.setRight(std::max(fill.right(), view->viewport()->width() - 1));
+
     painter->save();
     const Colour colour = rowColour(index);
     if (colour != colours::None)
-        painter->fillRect(option.rect, colourFromColorref(colour));
+        painter->fillRect(fill, colourFromColorref(colour));
     else if (selected)
-        painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
+        painter->fillRect(fill, option.palette.color(group, QPalette::Highlight));
     // Otherwise the pane's own background shows through, as for a plain list row.
 
     painter->setFont(option.font);
@@ -84,11 +90,12 @@ void OutputRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->restore();
 }
 
-QSize OutputRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize OutputRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    // The width is deliberately tiny: the horizontal range is the extent's
-    // business, never the rows' (see OutputPaneView::updateGeometries).
-    return QSize(1, OutputPaneView::RowHeight);
+    // Every row is as wide as the pane's extent, never as its own text: the
+    // horizontal range is the extent's business alone.
+    const auto *view = qobject_cast<const OutputPaneView *>(option.widget);
+    return QSize(view ? std::max(1, view->horizontalExtent()) : 1, OutputPaneView::RowHeight);
 }
 
 OutputPaneView::OutputPaneView(QWidget *parent)
@@ -119,7 +126,10 @@ void OutputPaneView::setHorizontalExtent(int pixels)
     if (pixels == m_extent)
         return;
     m_extent = pixels;
-    updateGeometries();
+    // The rows' size hints follow the extent; lay them out again now so the
+    // scroll range is right when this returns.
+    doItemsLayout();
+    applyExtent();
     viewport()->update();
 }
 
@@ -132,28 +142,29 @@ QFont OutputPaneView::paneFont()
     return font;
 }
 
-QRect OutputPaneView::visualRect(const QModelIndex &index) const
-{
-    QRect rect = QListView::visualRect(index);
-    if (!rect.isValid())
-        return rect;
-    // A row spans the whole scrollable width, so a coloured row is filled to
-    // the right edge wherever the pane is scrolled.
-    const int offset = horizontalOffset();
-    rect.setLeft(-offset);
-    rect.setWidth(std::max(m_extent, viewport()->width() + offset));
-    return rect;
-}
-
 void OutputPaneView::updateGeometries()
 {
     QListView::updateGeometries();
+    applyExtent();
+}
+
+void OutputPaneView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // QListView may leave its geometry pass for later; the range follows the
+    // visible width at once.
+    applyExtent();
+}
+
+void OutputPaneView::applyExtent()
+{
     // Like a Windows list box, the horizontal range is the extent alone.
     const int visible = viewport()->width();
     QScrollBar *bar = horizontalScrollBar();
     bar->setPageStep(visible);
     bar->setSingleStep(RowHeight);
-    bar->setRange(0, std::max(0, m_extent - visible));
+    if (bar->maximum() != std::max(0, m_extent - visible))
+        bar->setRange(0, std::max(0, m_extent - visible));
 }
 
 void FitListBoxExtent(OutputPaneView &view)

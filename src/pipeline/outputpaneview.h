@@ -53,12 +53,13 @@ public:
     // Tahoma, bold, 13 pixels character height; resolves to the installed twin.
     static QFont paneFont();
 
-    QRect visualRect(const QModelIndex &index) const override;
-
 protected:
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void applyExtent();
+
     OutputPaneModel *m_ownModel = nullptr;
     int m_extent = 0;
 };
