@@ -17,6 +17,7 @@ struct SubCommand
 };
 
 const SubCommand kCommands[] = {
+    {"decompile", "decompile APK [--out DIR] [--no-overwrite] [--jsonl]", veltrum::app::runDecompileCommand},
     {"search", "search DIR [--mask MASK] [--no-subfolders]", veltrum::app::runSearchCommand},
 };
 

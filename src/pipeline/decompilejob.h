@@ -26,12 +26,15 @@ enum class JobEnd {
     NoClassesInJar,     // "Error !!!- no files in "
     Stopped,            // the user pressed Stop
     Completed,
+    AlreadyRunning,     // run() was called again from inside a pump; ignored
 };
 
 struct JobOutcome
 {
     JobEnd end = JobEnd::Completed;
     bool toolsSucceeded = false; // every tool started and exited with status 0
+    bool stepsSucceeded = false; // the copies, the extract and the moves all worked
+    QString outputFolder;        // absolute; empty before it was derived
 };
 
 struct JobTiming
@@ -48,11 +51,15 @@ public:
     DecompileJob(JobHost &host, std::atomic_bool &stopFlag, JobTiming timing = {});
 
     JobOutcome run(const DecompileRequest &request);
+    bool isRunning() const { return m_running; }
 
 private:
+    class Run;
+
     JobHost &m_host;
     std::atomic_bool &m_stop;
     JobTiming m_timing;
+    bool m_running = false;
 };
 
 } // namespace veltrum::pipeline

@@ -1,0 +1,212 @@
+#include "app/clicommands.h"
+
+#include "pipeline/decompilejob.h"
+#include "pipeline/jobhost.h"
+#include "platform/executablefolder.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace veltrum::app {
+
+namespace {
+
+using pipeline::OutputLine;
+
+const char kDecompileUsage[] =
+    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--jsonl]\n";
+
+// Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
+// a cycle, ends the tool's process group and the job ends with its stop row.
+std::atomic_bool g_stopDecompile{false};
+static_assert(std::atomic_bool::is_always_lock_free);
+
+extern "C" void onStopSignal(int)
+{
+    g_stopDecompile.store(true);
+}
+
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInt);
+        sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+private:
+    struct sigaction m_oldInt = {};
+    struct sigaction m_oldTerm = {};
+};
+
+int usageError(const QString &message)
+{
+    QTextStream err(stderr);
+    err << "veltrum-cli decompile: " << message << '\n' << kDecompileUsage;
+    return 2;
+}
+
+QByteArray jsonString(const QString &text)
+{
+    QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// Prints each row as it arrives: plain, with the row's colour as a 24-bit
+// ANSI background on a terminal, or one JSON object per row.
+class ConsoleHost : public pipeline::JobHost
+{
+public:
+    enum class Format { Plain, Coloured, JsonLines };
+
+    explicit ConsoleHost(Format format)
+        : m_format(format)
+    {
+    }
+
+    void appendRow(const OutputLine &row) override
+    {
+        QByteArray line;
+        switch (m_format) {
+        case Format::JsonLines:
+            line = "{\"text\":" + jsonString(row.text) + ",\"colour\":"
+                + QByteArray::number(row.colour) + "}\n";
+            break;
+        case Format::Coloured:
+            if (row.colour != pipeline::colours::None) {
+                const quint32 c = row.colour;
+                line = "\x1b[30;48;2;" + QByteArray::number(c & 0xFF) + ';'
+                    + QByteArray::number((c >> 8) & 0xFF) + ';'
+                    + QByteArray::number((c >> 16) & 0xFF) + 'm' + row.text.toLocal8Bit()
+                    + "\x1b[K\x1b[0m\n";
+                break;
+            }
+            [[fallthrough]];
+        case Format::Plain:
+            // A chunk of tool output is one row whatever it holds; a row that
+            // does not end its line gets the line break a pane row would show.
+            line = row.text.toLocal8Bit();
+            if (!line.endsWith('\n'))
+                line += '\n';
+            break;
+        }
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    void clearRows() override {}
+    void fitExtent() override {}
+
+    bool confirm(const QString &text) override
+    {
+        // Only asked when the folder exists and --no-overwrite was given.
+        printMessage(QString(text).replace(QLatin1String("\n\r"), QLatin1String(" "))
+                     + QStringLiteral(" No"));
+        return false;
+    }
+    void warn(const QString &text) override { printMessage(QStringLiteral("Warning: ") + text); }
+    void message(const QString &text) override { printMessage(text); }
+
+    void startBanner() override {}
+    void stopBanner() override {}
+    void setDecompileEnabled(bool) override {}
+    void setLog(const QStringList &) override {}
+    void pump() override {}
+
+private:
+    static void printMessage(const QString &text)
+    {
+        const QByteArray line = text.toLocal8Bit() + '\n';
+        std::fflush(stdout);
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+    }
+
+    Format m_format;
+};
+
+} // namespace
+
+int runDecompileCommand(const QStringList &args)
+{
+    QString apk;
+    bool haveApk = false;
+    QString outputField;
+    bool haveOut = false;
+    bool overwrite = true;
+    bool jsonl = false;
+    bool options = true;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (options && arg == QLatin1String("--")) {
+            options = false;
+        } else if (options && arg == QLatin1String("--out")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("--out needs a folder"));
+            outputField = args.at(++i);
+            haveOut = true;
+        } else if (options && arg.startsWith(QLatin1String("--out="))) {
+            outputField = arg.mid(6);
+            haveOut = true;
+        } else if (options && arg == QLatin1String("--no-overwrite")) {
+            overwrite = false;
+        } else if (options && arg == QLatin1String("--jsonl")) {
+            jsonl = true;
+        } else if (options && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return usageError(QStringLiteral("unknown option '%1'").arg(arg));
+        } else if (haveApk) {
+            return usageError(QStringLiteral("only one APK at a time"));
+        } else {
+            apk = arg;
+            haveApk = true;
+        }
+    }
+    if (!haveApk)
+        return usageError(QStringLiteral("no APK given"));
+    if (haveOut && outputField.isEmpty())
+        return usageError(QStringLiteral("--out needs a folder"));
+
+    pipeline::DecompileRequest request;
+    request.apkPath = apk;
+    request.outputField = haveOut ? outputField : QDir::currentPath();
+    request.executableFolder = platform::ExecutableFolder();
+    request.overwriteDirectory = overwrite;
+
+    const auto format = jsonl ? ConsoleHost::Format::JsonLines
+        : ::isatty(STDOUT_FILENO) ? ConsoleHost::Format::Coloured
+                                  : ConsoleHost::Format::Plain;
+    ConsoleHost host(format);
+    StopSignals stopSignals;
+    pipeline::DecompileJob job(host, g_stopDecompile);
+    const pipeline::JobOutcome outcome = job.run(request);
+
+    switch (outcome.end) {
+    case pipeline::JobEnd::NoApkGiven:
+    case pipeline::JobEnd::ApkMissing:
+        return 2;
+    case pipeline::JobEnd::Completed:
+        return outcome.toolsSucceeded && outcome.stepsSucceeded ? 0 : 1;
+    default:
+        return 1;
+    }
+}
+
+} // namespace veltrum::app
