@@ -1,4 +1,5 @@
 #include "app/clicommands.h"
+#include "app/payloadinstaller.h"
 
 #include "veltrum/version.h"
 
@@ -33,6 +34,7 @@ void printUsage(QTextStream &out)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    veltrum::app::InstallToolPayloadForConsole();
     QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
