@@ -1,0 +1,12 @@
+// veltrum: the window program. One window; the program ends when it closes.
+#include "ui/main.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    veltrum::ui::TForm1 form;
+    form.show();
+    return app.exec();
+}

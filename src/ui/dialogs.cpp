@@ -1,0 +1,111 @@
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace veltrum::ui {
+
+void QtDialogs::warning(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QStringLiteral("Warning"), text, QMessageBox::Ok);
+}
+
+bool QtDialogs::confirm(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void QtDialogs::message(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+void QtDialogs::error(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+QString QtDialogs::openFileName(QWidget *parent, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), startPath, filter);
+}
+
+QString QtDialogs::saveFileName(QWidget *parent, const QString &startPath)
+{
+    // One dialog serves both panes and asks nothing about existing files.
+    return QFileDialog::getSaveFileName(parent, QString(), startPath, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtDialogs::existingDirectory(QWidget *parent, const QString &startPath)
+{
+    return QFileDialog::getExistingDirectory(parent, QString(), startPath);
+}
+
+namespace {
+
+// A folder dialog that also takes the name of a folder that is not there yet:
+// it asks before creating it, and "No" keeps the dialog open.
+class CreatingFolderDialog : public QFileDialog
+{
+public:
+    explicit CreatingFolderDialog(QWidget *parent) : QFileDialog(parent)
+    {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.constFirst()).exists()) {
+            const auto answer = QMessageBox::question(
+                this, QApplication::applicationName(),
+                QStringLiteral("The specified directory does not exist. Create it?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes)
+                return;
+            if (!QDir().mkpath(files.constFirst())) {
+                QMessageBox::warning(this, QStringLiteral("Warning"),
+                                     QStringLiteral("Could not create ") + files.constFirst());
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+QString QtDialogs::selectDirectory(QWidget *parent)
+{
+    CreatingFolderDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtFilterFromDelphiFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts.at(i);
+        QString patterns = parts.at(i + 1);
+        QStringList list = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : list)
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        name.replace(patterns, list.join(QLatin1Char(' ')));
+        out << name;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace veltrum::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace veltrum::ui {
+
+// Every modal box and file dialog the window opens goes through here, so a
+// test can answer them instead of blocking on a modal loop.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // Warning box: title "Warning", warning icon, one OK button.
+    virtual void warning(QWidget *parent, const QString &text) = 0;
+    // Question with Yes and No; true means Yes.
+    virtual bool confirm(QWidget *parent, const QString &text) = 0;
+    // Plain message box with one OK button.
+    virtual void message(QWidget *parent, const QString &text) = 0;
+    // The standard error box: error icon, OK, the program's title.
+    virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
+
+    // Each returns an empty string when the user cancels. Filters are Qt filters
+    // ("APK files (*.apk);;All files (*)").
+    virtual QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &startPath) = 0;
+    virtual QString existingDirectory(QWidget *parent, const QString &startPath) = 0;
+    // The select-folder dialog of the Java finder: the user may name a folder
+    // that does not exist yet; it is created (with its parents) after asking.
+    virtual QString selectDirectory(QWidget *parent) = 0;
+};
+
+// The real boxes and dialogs of the platform.
+class QtDialogs : public Dialogs
+{
+public:
+    void warning(QWidget *parent, const QString &text) override;
+    bool confirm(QWidget *parent, const QString &text) override;
+    void message(QWidget *parent, const QString &text) override;
+    void error(QWidget *parent, const QString &title, const QString &text) override;
+    QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &startPath) override;
+    QString existingDirectory(QWidget *parent, const QString &startPath) override;
+    QString selectDirectory(QWidget *parent) override;
+};
+
+// Converts a filter of the form "Name|pattern|Name|pattern" into Qt's
+// "Name;;Name" form; "*.*" becomes "*" so files without a dot show too.
+QString QtFilterFromDelphiFilter(const QString &filter);
+
+} // namespace veltrum::ui

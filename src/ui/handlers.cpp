@@ -1,0 +1,658 @@
+// TForm1's handlers: each reads its controls, calls the headless core and
+// shows the result. Layout is in main.cpp.
+#include "ui/main.h"
+
+#include "ui/alignpanel.h"
+#include "ui/pathedit.h"
+#include "ui/windowjobhost.h"
+
+#include "app/payloadinstaller.h"
+#include "app/settings.h"
+#include "discovery/searchfiles.h"
+#include "panes/editorsetup.h"
+#include "panes/printing.h"
+#include "panes/statusbar.h"
+#include "panes/textpane.h"
+#include "pipeline/decompilejob.h"
+#include "pipeline/locations.h"
+#include "pipeline/outputpanemodel.h"
+#include "pipeline/outputpaneview.h"
+#include "platform/busybanner.h"
+#include "platform/collapsiblesplitter.h"
+#include "platform/pathshortening.h"
+
+#include "veltrum/version.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <exception>
+#include <stdexcept>
+
+namespace veltrum::ui {
+
+namespace {
+
+// Runs a closing step on every way out of a scope, an error included.
+template<typename F>
+class OnExit
+{
+public:
+    explicit OnExit(F f) : m_f(std::move(f)) {}
+    ~OnExit() { m_f(); }
+    OnExit(const OnExit &) = delete;
+    OnExit &operator=(const OnExit &) = delete;
+
+private:
+    F m_f;
+};
+
+QString selectedText(const pipeline::OutputPaneView *list)
+{
+    const QModelIndex index = list->currentIndex();
+    if (!index.isValid() || !list->selectionModel()->isSelected(index))
+        return QString();
+    return index.data(Qt::DisplayRole).toString();
+}
+
+bool hasSelection(const pipeline::OutputPaneView *list)
+{
+    const QModelIndex index = list->currentIndex();
+    return index.isValid() && list->selectionModel()->isSelected(index);
+}
+
+const char kApkFilter[] = "APK files (*.apk)|*.apk|All files (*.*)|*.*";
+const char kJavaFilter[] = "Java (*.java)|*.java|All Files (*.*)|*.*";
+
+} // namespace
+
+// --- the error box ------------------------------------------------------------
+
+QString TForm1::ErrorBoxText(const QString &text)
+{
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        return text + QLatin1Char('.');
+    return text;
+}
+
+void TForm1::guarded(const std::function<void()> &handler)
+{
+    // An error leaving a handler ends that handler only; it must never cross
+    // Qt's event loop, so it stops here and is shown.
+    QString text;
+    try {
+        handler();
+        return;
+    } catch (const panes::TextFileError &e) {
+        text = e.message();
+    } catch (const panes::PrintError &e) {
+        text = e.message();
+    } catch (const app::PayloadError &e) {
+        text = e.text();
+    } catch (const std::exception &e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    m_dialogs->error(this, QApplication::applicationName(), ErrorBoxText(text));
+}
+
+template<typename Sender, typename Signal>
+void TForm1::route(Sender *sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::wireHandlers()
+{
+    // Menu
+    route(Scan1, &QAction::triggered, &TForm1::Scan1Click);
+    route(OpenJavaFile1, &QAction::triggered, &TForm1::SpeedButton6Click);
+    route(Close1, &QAction::triggered, &TForm1::Close1Click);
+    route(ScanProfectDirecftory1, &QAction::triggered, &TForm1::SpeedButton10Click);
+    route(ScanAnyDirectory1, &QAction::triggered, &TForm1::SpeedButton12Click);
+    route(StopScan1, &QAction::triggered, &TForm1::SpeedButton11Click);
+    route(Compile2, &QAction::triggered, &TForm1::Compile2Click);
+    route(SaveLogFile1, &QAction::triggered, &TForm1::SaveLogFile1Click);
+    route(PrintLogFile1, &QAction::triggered, &TForm1::PrintLogFile1Click);
+    route(ClearLogFile1, &QAction::triggered, &TForm1::ClearLogFile1Click);
+    route(Option1, &QAction::triggered, &TForm1::Option1Click);
+
+    route(PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
+
+    // Page "DeCompile"
+    route(JvDirectoryEdit2, &PathEdit::textChanged, &TForm1::JvDirectoryEdit2Change);
+    route(JvDirectoryEdit4, &PathEdit::textChanged, &TForm1::JvDirectoryEdit4Change);
+    route(JvDirectoryEdit3, &PathEdit::textChanged, &TForm1::JvDirectoryEdit3Change);
+    connect(JvDirectoryEdit2, &PathEdit::browseRequested, this, [this] {
+        guarded([this] {
+            const QString chosen = m_dialogs->openFileName(this, JvDirectoryEdit2->text(),
+                                                           QtFilterFromDelphiFilter(QLatin1String(kApkFilter)));
+            if (!chosen.isEmpty())
+                JvDirectoryEdit2->setText(chosen);
+        });
+    });
+    for (PathEdit *field : {JvDirectoryEdit4, JvDirectoryEdit3}) {
+        connect(field, &PathEdit::browseRequested, this, [this, field] {
+            guarded([this, field] {
+                const QString chosen = m_dialogs->existingDirectory(this, field->text());
+                if (!chosen.isEmpty())
+                    field->setText(chosen);
+            });
+        });
+    }
+    route(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
+    route(SpeedButton2, &QToolButton::clicked, &TForm1::SpeedButton2Click);
+    route(DisaasmBtn, &QPushButton::clicked, &TForm1::DisaasmBtnClick);
+    route(BitBtn6, &QPushButton::clicked, &TForm1::BitBtn6Click);
+    route(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
+    route(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
+    route(ListBox2, &QAbstractItemView::doubleClicked, &TForm1::ListBox2DblClick);
+    // A click and a move of the selection by keyboard both show the row.
+    route(ListBox2->selectionModel(), &QItemSelectionModel::currentChanged, &TForm1::ListBox2Click);
+    route(ListBox2, &QAbstractItemView::clicked, &TForm1::ListBox2Click);
+    route(ToolbarButton972, &QToolButton::clicked, &TForm1::ToolbarButton972Click);
+    route(ToolbarButton971, &QToolButton::clicked, &TForm1::ToolbarButton971Click);
+
+    // Page "Edit Log"
+    route(SpeedButton7, &QToolButton::clicked, &TForm1::SpeedButton7Click);
+    route(SpeedButton8, &QToolButton::clicked, &TForm1::SpeedButton8Click);
+    route(SpeedButton9, &QToolButton::clicked, &TForm1::SpeedButton9Click);
+
+    // Page "Java Editor"
+    route(SpeedButton12, &QToolButton::clicked, &TForm1::SpeedButton12Click);
+    route(SpeedButton10, &QToolButton::clicked, &TForm1::SpeedButton10Click);
+    route(SpeedButton11, &QToolButton::clicked, &TForm1::SpeedButton11Click);
+    route(SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
+    route(SpeedButton3, &QToolButton::clicked, &TForm1::SpeedButton3Click);
+    route(SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
+    route(SpeedButton5, &QToolButton::clicked, &TForm1::SpeedButton5Click);
+    route(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, &TForm1::ListBox1Click);
+    route(ToolbarButton974, &QToolButton::clicked, &TForm1::ToolbarButton974Click);
+    route(ToolbarButton973, &QToolButton::clicked, &TForm1::ToolbarButton973Click);
+}
+
+// --- start-up and shutdown ------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    m_stopScan = false;
+    m_stopDecompile = false;
+    Image2->stop();
+    loadSettings();
+    Label12->setText(JvDirectoryEdit3->text());
+    Label12->adjustSize();
+    setWindowTitle(windowTitle() + QStringLiteral("    Ver ") + QLatin1String(VELTRUM_VERSION));
+    app::InstallToolPayload(m_executableFolder, [this](const QString &text) {
+        m_dialogs->message(this, text);
+    });
+}
+
+void TForm1::FormActivate()
+{
+    panes::showLineNumbers(SynEdit1);
+    panes::showLineNumbers(SynEdit3);
+    SynEdit1StatusChange();
+    SynEdit3StatusChange();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    saveSettings();
+    return true;
+}
+
+void TForm1::loadSettings()
+{
+    const app::Settings settings = app::Settings::load(m_settingsPath);
+    // Through the fields' own change handlers, as any change of their text.
+    JvDirectoryEdit4->setText(settings.outputFolder);
+    JvDirectoryEdit2->setText(settings.apkFile);
+    JvDirectoryEdit3->setText(settings.lastScan);
+    CheckBox2->setChecked(settings.subDirScan);
+    CheckBox1->setChecked(settings.overwriteDir);
+}
+
+void TForm1::saveSettings()
+{
+    app::Settings settings;
+    settings.outputFolder = JvDirectoryEdit4->text();
+    settings.apkFile = JvDirectoryEdit2->text();
+    settings.lastScan = JvDirectoryEdit3->text();
+    settings.subDirScan = CheckBox2->isChecked();
+    settings.overwriteDir = CheckBox1->isChecked();
+    const platform::IniWriteResult result = settings.save(m_settingsPath);
+    if (!result.ok) {
+        const QString text = result.message.isEmpty()
+                                 ? QStringLiteral("Unable to write to %1").arg(m_settingsPath)
+                                 : result.message;
+        throw std::runtime_error(text.toLocal8Bit().toStdString());
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    guarded([this, &canClose] { canClose = FormCloseQuery(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    // A job or scan still running inside this close should end soon.
+    m_stopDecompile = true;
+    m_stopScan = true;
+    event->accept();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded([this] { FormActivate(); });
+}
+
+void TForm1::PageControl1Change()
+{
+    if (PageControl1->currentWidget() != TabSheet4)
+        return;
+    Label13->setText(QStringLiteral("File Ver ") + QLatin1String(VELTRUM_VERSION));
+    Label13->adjustSize();
+}
+
+// --- layout -------------------------------------------------------------------------
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    guarded([this] { FormResize(); });
+}
+
+void TForm1::setOuterSize(int w, int h)
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(w - frame.width(), h - frame.height());
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        // The design gives the outer size; the frame is known once shown.
+        m_shownOnce = true;
+        setOuterSize(DesignWidth, DesignHeight);
+    }
+}
+
+void TForm1::FormResize()
+{
+    const int w = frameGeometry().width();
+    const int p = Panel24->width();
+    const int fieldWidth = w - p - 50;
+    // Qt keeps a widget at zero width when the rule gives less; the buttons
+    // still go where the rule puts them.
+    JvDirectoryEdit2->resize(qMax(0, fieldWidth), JvDirectoryEdit2->height());
+    JvDirectoryEdit4->resize(qMax(0, fieldWidth), JvDirectoryEdit4->height());
+    SpeedButton1->move(fieldWidth + 5, SpeedButton1->y());
+    SpeedButton2->move(fieldWidth + 5, SpeedButton2->y());
+    JvDirectoryEdit3->resize(qMax(0, w - JvDirectoryEdit3->x() - 25), JvDirectoryEdit3->height());
+}
+
+void TForm1::Option1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TForm1::Close1Click()
+{
+    close();
+}
+
+void TForm1::ToolbarButton972Click() { JvNetscapeSplitter2->moveToLeftMost(); }
+void TForm1::ToolbarButton971Click() { JvNetscapeSplitter2->moveToRightMost(); }
+void TForm1::ToolbarButton974Click() { JvNetscapeSplitter1->moveToLeftMost(); }
+void TForm1::ToolbarButton973Click() { JvNetscapeSplitter1->moveToRightMost(); }
+
+// --- input and output locations ----------------------------------------------------
+
+QString TForm1::DeriveOutputFolder() const
+{
+    return pipeline::DeriveOutputFolder(JvDirectoryEdit4->text(), JvDirectoryEdit2->text(),
+                                        m_executableFolder);
+}
+
+void TForm1::JvDirectoryEdit2Change()
+{
+    const QString text = JvDirectoryEdit2->text();
+    const QString bare = pipeline::StripQuotes(text);
+    if (bare != text)
+        JvDirectoryEdit2->setText(bare); // runs this handler once more, which finds no quotes
+    const QString preview = pipeline::OutputNamePreview(JvDirectoryEdit4->text(), bare);
+    const QFontMetrics metrics(Label4->font());
+    Label4->setText(platform::MinimizePath(preview, frameGeometry().width(),
+                                           [&metrics](const QString &s) { return metrics.horizontalAdvance(s); }));
+    Label4->adjustSize();
+}
+
+void TForm1::JvDirectoryEdit4Change()
+{
+    JvDirectoryEdit2Change();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    JvDirectoryEdit4->setText(QString());
+}
+
+void TForm1::SpeedButton2Click()
+{
+    JvDirectoryEdit4->setText(pipeline::ApkFolderForOutputField(JvDirectoryEdit2->text()));
+}
+
+// --- decompile job -------------------------------------------------------------------
+
+void TForm1::Compile2Click()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+    DisaasmBtnClick();
+}
+
+void TForm1::DisaasmBtnClick()
+{
+    // One job at a time: the button and the menu item are off while it runs,
+    // and a click that still reaches here (queued meanwhile) is refused.
+    if (m_jobRunning)
+        return;
+    m_jobRunning = true;
+    setDecompileEnabled(false);
+    OnExit done([this] {
+        m_jobRunning = false;
+        setDecompileEnabled(true);
+    });
+    try {
+        WindowJobHost host(*this);
+        pipeline::DecompileJob job(host, m_stopDecompile);
+        pipeline::DecompileRequest request;
+        request.apkPath = JvDirectoryEdit2->text();
+        request.outputField = JvDirectoryEdit4->text();
+        request.executableFolder = m_executableFolder;
+        request.overwriteDirectory = CheckBox1->isChecked();
+        job.run(request);
+    } catch (...) {
+        stopBanner();
+        throw;
+    }
+}
+
+void TForm1::BitBtn6Click()
+{
+    m_stopDecompile = true;
+}
+
+void TForm1::appendOutputRow(const pipeline::OutputLine &row)
+{
+    ListBox3->paneModel()->append(row);
+}
+
+void TForm1::clearOutputRows()
+{
+    ListBox3->paneModel()->clear();
+}
+
+void TForm1::fitOutputExtent()
+{
+    pipeline::FitListBoxExtent(*ListBox3);
+}
+
+void TForm1::startBanner()
+{
+    Image2->start();
+}
+
+void TForm1::stopBanner()
+{
+    Image2->stop();
+}
+
+void TForm1::setDecompileEnabled(bool enabled)
+{
+    // While a job runs neither way of starting another one is open.
+    const bool on = enabled && !m_jobRunning;
+    DisaasmBtn->setEnabled(on);
+    Compile2->setEnabled(on);
+}
+
+void TForm1::setLogLines(const QStringList &lines)
+{
+    m_logPane->setLines(lines);
+}
+
+void TForm1::pump()
+{
+    // A clock check per call; the event loop at most every ~10 ms, so a
+    // search over a million entries is not a million event-loop passes.
+    if (m_pumpClock.isValid() && m_pumpClock.elapsed() < 10)
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_pumpClock.start();
+}
+
+// --- file searches ----------------------------------------------------------------
+
+void TForm1::updateScanCommands()
+{
+    // While a search runs, every command that would start another is off;
+    // the stop commands stay live.
+    const bool idle = m_scanRunning == 0;
+    for (QAction *a : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})
+        a->setEnabled(idle);
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtn2, SpeedButton10, SpeedButton12})
+        w->setEnabled(idle);
+}
+
+void TForm1::runSearch(const QString &folder, const QString &mask, pipeline::OutputPaneView *list)
+{
+    pipeline::OutputPaneModel *model = list->paneModel();
+    discovery::SearchFiles(
+        folder, mask, CheckBox2->isChecked(),
+        [model](const QString &row) { model->append(pipeline::OutputLine{row, pipeline::colours::None}); },
+        [this] { pump(); }, m_stopScan);
+}
+
+void TForm1::BitBtn2Click()
+{
+    if (scanRunning())
+        return;
+    m_stopScan = false;
+    ++m_scanRunning;
+    updateScanCommands();
+    ListBox2->paneModel()->clear();
+    startBanner();
+    OnExit done([this] {
+        stopBanner();
+        pipeline::FitListBoxExtent(*ListBox2);
+        --m_scanRunning;
+        updateScanCommands();
+    });
+    if (JvDirectoryEdit3->text().isEmpty())
+        m_dialogs->warning(this, QStringLiteral("No project directory"));
+    else
+        runSearch(JvDirectoryEdit3->text(), Edit1->text(), ListBox2);
+}
+
+void TForm1::BitBtn3Click()
+{
+    m_stopScan = true;
+}
+
+void TForm1::Scan1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+    BitBtn2Click();
+}
+
+void TForm1::ListBox2Click()
+{
+    if (!hasSelection(ListBox2))
+        return;
+    const QFontMetrics metrics(Label12->font());
+    Label12->setText(platform::MinimizePath(selectedText(ListBox2), frameGeometry().width(),
+                                            [&metrics](const QString &s) { return metrics.horizontalAdvance(s); }));
+}
+
+void TForm1::ListBox2DblClick()
+{
+    if (!hasSelection(ListBox2))
+        return;
+    JvDirectoryEdit2->setText(selectedText(ListBox2));
+}
+
+void TForm1::JvDirectoryEdit3Change()
+{
+    Label12->setText(JvDirectoryEdit3->text());
+}
+
+void TForm1::SpeedButton10Click()
+{
+    PageControl1->setCurrentWidget(TabSheet5);
+    if (scanRunning())
+        return;
+    m_stopScan = false;
+    ++m_scanRunning;
+    updateScanCommands();
+    ListBox1->paneModel()->clear();
+    startBanner();
+    OnExit done([this] {
+        stopBanner();
+        pipeline::FitListBoxExtent(*ListBox1);
+        --m_scanRunning;
+        updateScanCommands();
+    });
+    const QString projectFolder = DeriveOutputFolder();
+    if (QFileInfo(projectFolder).isDir()) {
+        runSearch(projectFolder, QStringLiteral("*.java"), ListBox1);
+    } else {
+        const QString chosen = m_dialogs->selectDirectory(this);
+        if (!chosen.isEmpty())
+            runSearch(chosen, QStringLiteral("*.java"), ListBox1);
+    }
+}
+
+void TForm1::SpeedButton12Click()
+{
+    if (scanRunning())
+        return;
+    m_stopScan = false;
+    ++m_scanRunning;
+    updateScanCommands();
+    OnExit done([this] {
+        --m_scanRunning;
+        updateScanCommands();
+    });
+    const QString chosen = m_dialogs->selectDirectory(this);
+    if (chosen.isEmpty())
+        return;
+    runSearch(chosen, QStringLiteral("*.java"), ListBox1);
+}
+
+void TForm1::SpeedButton11Click()
+{
+    m_stopScan = true;
+}
+
+void TForm1::ListBox1Click()
+{
+    if (!hasSelection(ListBox1))
+        return;
+    m_javaPane->openFromList(selectedText(ListBox1));
+}
+
+// --- text panes and printing -----------------------------------------------------
+
+void TForm1::SynEdit1StatusChange()
+{
+    m_javaStatus->statusChange(panes::StatusChange::All);
+}
+
+void TForm1::SynEdit3StatusChange()
+{
+    m_logStatus->statusChange(panes::StatusChange::All);
+}
+
+void TForm1::SaveLogFile1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet3);
+    const QString chosen = m_dialogs->saveFileName(this, m_lastSaveName);
+    if (chosen.isEmpty())
+        return;
+    m_lastSaveName = chosen;
+    m_logPane->saveToFile(chosen);
+}
+
+void TForm1::SpeedButton7Click()
+{
+    SaveLogFile1Click();
+}
+
+void TForm1::SpeedButton8Click()
+{
+    m_logPane->clear();
+}
+
+void TForm1::ClearLogFile1Click()
+{
+    SpeedButton8Click();
+}
+
+void TForm1::SpeedButton3Click()
+{
+    PageControl1->setCurrentWidget(TabSheet5);
+    const QString chosen = m_dialogs->saveFileName(this, m_lastSaveName);
+    if (chosen.isEmpty())
+        return;
+    m_lastSaveName = chosen;
+    m_javaPane->saveToFile(chosen);
+}
+
+void TForm1::SpeedButton4Click()
+{
+    m_javaPane->clear();
+    m_javaPane->setTitle(m_javaPane->defaultTitle());
+}
+
+void TForm1::SpeedButton6Click()
+{
+    PageControl1->setCurrentWidget(TabSheet5);
+    m_javaPane->clear();
+    const QString chosen = m_dialogs->openFileName(this, QString(),
+                                                   QtFilterFromDelphiFilter(QLatin1String(kJavaFilter)));
+    if (chosen.isEmpty())
+        return;
+    m_javaPane->loadFromFile(chosen);
+}
+
+void TForm1::SpeedButton9Click()
+{
+    panes::printToDefaultPrinter(panes::printSourceFor(*m_logPane));
+}
+
+void TForm1::PrintLogFile1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet3);
+    SpeedButton9Click();
+}
+
+void TForm1::SpeedButton5Click()
+{
+    panes::printToDefaultPrinter(panes::printSourceFor(*m_javaPane));
+}
+
+} // namespace veltrum::ui

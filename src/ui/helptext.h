@@ -1,0 +1,22 @@
+#pragma once
+
+#include "panes/printing.h"
+
+#include <QString>
+
+namespace veltrum::ui {
+
+// The maker's web address: in the window title, on the Help page's link and
+// in the Help page's last line.
+inline constexpr const char *kWebAddress = panes::MakerWebAddress;
+
+// The window caption as designed; start-up appends the version.
+QString DesignCaption();
+
+// The Help page's text (Memo2), one string with "\n" between lines.
+QString HelpText();
+
+// The four lines of Label9: name, empty line, maker's line, web address.
+QString AboutLabelText();
+
+} // namespace veltrum::ui

@@ -1,0 +1,468 @@
+#include "ui/main.h"
+
+#include "ui/alignpanel.h"
+#include "ui/fonts.h"
+#include "ui/glyphs.h"
+#include "ui/helptext.h"
+#include "ui/pathedit.h"
+#include "ui/widgets.h"
+
+#include "app/settings.h"
+#include "panes/editorsetup.h"
+#include "panes/statusbar.h"
+#include "panes/textpane.h"
+#include "pipeline/outputpanemodel.h"
+#include "pipeline/outputpaneview.h"
+#include "platform/busybanner.h"
+#include "platform/collapsiblesplitter.h"
+#include "platform/executablefolder.h"
+
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
+namespace veltrum::ui {
+
+namespace {
+
+template<typename T, typename... Args>
+T *named(const char *name, Args &&...args)
+{
+    T *widget = new T(std::forward<Args>(args)...);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void setHint(QWidget *widget, const QString &hint)
+{
+    widget->setToolTip(hint);
+    // FlatHint1 hides a hint after five seconds.
+    widget->setToolTipDuration(5000);
+}
+
+QLabel *label(const char *name, QWidget *parent, const QString &caption, int x, int y,
+              const QFont &font)
+{
+    auto *l = named<QLabel>(name, caption, parent);
+    l->setFont(font);
+    l->adjustSize();
+    l->move(x, y);
+    return l;
+}
+
+QToolButton *speedButton(const char *name, QWidget *parent, Glyph glyph, const QString &hint,
+                         int x, int y, int w = 23, int h = 22)
+{
+    auto *b = named<QToolButton>(name, parent);
+    b->setIcon(GlyphIcon(glyph));
+    b->setIconSize(QSize(18, 18));
+    b->setAutoRaise(true);
+    b->setGeometry(x, y, w, h);
+    setHint(b, hint);
+    return b;
+}
+
+QPushButton *bitButton(const char *name, QWidget *parent, const QString &caption, Glyph glyph,
+                       const QString &hint, const QRect &geometry)
+{
+    auto *b = named<QPushButton>(name, caption, parent);
+    b->setIcon(GlyphIcon(glyph));
+    b->setIconSize(QSize(18, 18));
+    b->setGeometry(geometry);
+    setHint(b, hint);
+    return b;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+// A Windows RGB value 0x00BBGGRR as a QColor.
+QColor fromColorRef(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+const QColor kMoneyGreen = fromColorRef(0x00C0DCC0);
+
+// A tool-bar dock at a pane's right edge: 27 pixels, two 23 x 22 buttons.
+QWidget *dock(const char *dockName, const char *barName, QWidget *parent, QToolButton *&upper,
+              const char *upperName, QToolButton *&lower, const char *lowerName, QWidget *&bar)
+{
+    auto *d = named<QWidget>(dockName, parent);
+    d->resize(27, 100);
+    bar = named<QWidget>(barName, d);
+    bar->setGeometry(2, 2, 23, 48);
+    upper = speedButton(upperName, bar, Glyph::Maximize, QStringLiteral("Maximiz Pan"), 0, 2);
+    lower = speedButton(lowerName, bar, Glyph::Minimize, QStringLiteral("Minimiz Pan"), 0, 24);
+    return d;
+}
+
+} // namespace
+
+// --- construction -------------------------------------------------------------
+
+TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    if (options.dialogs) {
+        m_dialogs = options.dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<QtDialogs>();
+        m_dialogs = m_ownDialogs.get();
+    }
+    m_executableFolder = options.executableFolder.isEmpty() ? platform::ExecutableFolder()
+                                                            : options.executableFolder;
+    if (!m_executableFolder.endsWith(QLatin1Char('/')))
+        m_executableFolder += QLatin1Char('/');
+    m_settingsPath = options.settingsPath;
+    if (m_settingsPath.isEmpty()) {
+        // Named after the executable, in the (possibly overridden) executable folder.
+        m_settingsPath = app::Settings::pathFor(
+            m_executableFolder + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
+
+    EnsureDesignFonts();
+    setFont(WindowFont());
+    setWindowTitle(DesignCaption());
+    setGeometry(383, 171, DesignWidth, DesignHeight);
+
+    PageControl1 = named<QTabWidget>("PageControl1", this);
+    setCentralWidget(PageControl1);
+    TabSheet1 = named<AlignPanel>("TabSheet1", nullptr, false);
+    TabSheet3 = named<AlignPanel>("TabSheet3", nullptr, false);
+    TabSheet5 = named<AlignPanel>("TabSheet5", nullptr, false);
+    TabSheet2 = named<QWidget>("TabSheet2");
+    TabSheet4 = named<AlignPanel>("TabSheet4", nullptr, false);
+    PageControl1->addTab(TabSheet1, QStringLiteral("DeCompile"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Edit Log"));
+    PageControl1->addTab(TabSheet5, QStringLiteral("Java Editor"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Options"));
+    PageControl1->addTab(TabSheet4, QStringLiteral("Help"));
+
+    buildMenu();
+    buildDecompilePage();
+    buildLogPage();
+    buildJavaPage();
+    buildOptionsPage();
+    buildHelpPage();
+    PageControl1->setCurrentWidget(TabSheet1);
+    wireHandlers();
+
+    guarded([this] { FormCreate(); });
+    guarded([this] { FormResize(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        QAction *a = menu->addSeparator();
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+
+    Directory1 = bar->addMenu(QStringLiteral("Files"));
+    Directory1->setObjectName(QStringLiteral("Directory1"));
+    Scan1 = item(Directory1, "Scan1", QStringLiteral("Scan APK Dir"));
+    OpenJavaFile1 = item(Directory1, "OpenJavaFile1", QStringLiteral("Open Java File"));
+    N1 = separator(Directory1, "N1");
+    Close1 = item(Directory1, "Close1", QStringLiteral("Close"));
+
+    ScanForJava1 = bar->addMenu(QStringLiteral("Scan For Java"));
+    ScanForJava1->setObjectName(QStringLiteral("ScanForJava1"));
+    ScanProfectDirecftory1 = item(ScanForJava1, "ScanProfectDirecftory1", QStringLiteral("Scan Project Directory"));
+    ScanAnyDirectory1 = item(ScanForJava1, "ScanAnyDirectory1", QStringLiteral("Scan Any Directory"));
+    N2 = separator(ScanForJava1, "N2");
+    StopScan1 = item(ScanForJava1, "StopScan1", QStringLiteral("Stop Scan"));
+
+    Compile1 = bar->addMenu(QStringLiteral("Application"));
+    Compile1->setObjectName(QStringLiteral("Compile1"));
+    Compile2 = item(Compile1, "Compile2", QStringLiteral("DeCompile"));
+
+    LogFile1 = bar->addMenu(QStringLiteral("Log File"));
+    LogFile1->setObjectName(QStringLiteral("LogFile1"));
+    SaveLogFile1 = item(LogFile1, "SaveLogFile1", QStringLiteral("Save Log File"));
+    PrintLogFile1 = item(LogFile1, "PrintLogFile1", QStringLiteral("Print Log File"));
+    ClearLogFile1 = item(LogFile1, "ClearLogFile1", QStringLiteral("Clear Log File"));
+
+    // A command on the menu bar itself: it acts at once, no menu opens.
+    Option1 = bar->addAction(QStringLiteral("Option"));
+    Option1->setObjectName(QStringLiteral("Option1"));
+}
+
+void TForm1::buildDecompilePage()
+{
+    const QFont heading = HeadingFont();
+    auto *page = static_cast<AlignPanel *>(TabSheet1);
+
+    // The APK and output fields with the two big buttons at the right.
+    Panel4 = named<AlignPanel>("Panel4", page);
+    Panel4->resize(100, 75);
+    Label1 = label("Label1", Panel4, QStringLiteral("APK File Directory"), 2, -1, heading);
+    JvDirectoryEdit2 = named<PathEdit>("JvDirectoryEdit2", PathEdit::Kind::File, Panel4);
+    JvDirectoryEdit2->setGeometry(3, 16, 583, 21);
+    JvDirectoryEdit2->enableCompletion();
+    setHint(JvDirectoryEdit2, QStringLiteral("Apk File Directory"));
+    SpeedButton2 = speedButton("SpeedButton2", Panel4, Glyph::Transfer, QStringLiteral("Transfer to OutPut"), 589, 17);
+    Label3 = label("Label3", Panel4, QStringLiteral("OutPut Directory"), 4, 35, heading);
+    Label2 = label("Label2", Panel4, QStringLiteral("OutPut Name : "), 133, 37, heading);
+    {
+        QPalette p = Label2->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        p.setColor(QPalette::Window, kMoneyGreen);
+        Label2->setPalette(p);
+        Label2->setAutoFillBackground(true);
+    }
+    Label4 = label("Label4", Panel4, QStringLiteral("Label4"), 238, 38, heading);
+    JvDirectoryEdit4 = named<PathEdit>("JvDirectoryEdit4", PathEdit::Kind::Directory, Panel4);
+    JvDirectoryEdit4->setGeometry(3, 52, 583, 21);
+    setHint(JvDirectoryEdit4, QStringLiteral("OutPut Directory"));
+    SpeedButton1 = speedButton("SpeedButton1", Panel4, Glyph::ClearField, QStringLiteral("Clear OutPut Directory"), 589, 50);
+
+    Panel24 = named<AlignPanel>("Panel24", Panel4);
+    Panel24->resize(183, 75);
+    DisaasmBtn = bitButton("DisaasmBtn", Panel24, QStringLiteral("DeCompile"), Glyph::Decompile,
+                           QStringLiteral("Di Compile"), QRect(3, 2, 104, 71));
+    DisaasmBtn->setFont(heading);
+    BitBtn6 = bitButton("BitBtn6", Panel24, QStringLiteral("Stop"), Glyph::Stop,
+                        QStringLiteral("Stop Di Compilation"), QRect(108, 2, 75, 71));
+    BitBtn6->setFont(PixelFont(QStringLiteral("Tahoma"), 11, true));
+    Panel4->align(Panel24, AlignPanel::Align::Right);
+    page->align(Panel4, AlignPanel::Align::Top);
+
+    // The APK finder strip, the found-files list and the output pane.
+    Panel1 = named<AlignPanel>("Panel1", page);
+    page->align(Panel1, AlignPanel::Align::Client);
+
+    Panel13 = named<AlignPanel>("Panel13", Panel1);
+    Panel13->resize(100, 58);
+    setBackground(Panel13, kMoneyGreen);
+    Label10 = label("Label10", Panel13, QStringLiteral("File Mask"), 11, 3, WindowFont());
+    Edit1 = named<QLineEdit>("Edit1", QStringLiteral("*.apk"), Panel13);
+    Edit1->setGeometry(10, 21, 49, 21);
+    BitBtn2 = bitButton("BitBtn2", Panel13, QStringLiteral("Scan Dir\nFor App"), Glyph::Scan,
+                        QStringLiteral("Scan Folders"), QRect(65, 4, 94, 39));
+    BitBtn3 = bitButton("BitBtn3", Panel13, QStringLiteral("Stop\nScan"), Glyph::StopScan,
+                        QStringLiteral("Stop Scannig Folders"), QRect(162, 5, 94, 39));
+    JvDirectoryEdit3 = named<PathEdit>("JvDirectoryEdit3", PathEdit::Kind::Directory, Panel13);
+    JvDirectoryEdit3->setGeometry(265, 22, 583, 21);
+    setHint(JvDirectoryEdit3, QStringLiteral("Directory To Scan"));
+    Label11 = label("Label11", Panel13, QStringLiteral("Directory To Scan"), 520, 4, heading);
+    Image2 = named<platform::BusyBanner>("Image2", Panel13);
+    Image2->setGeometry(691, 1, platform::BusyBanner::PictureWidth, platform::BusyBanner::PictureHeight);
+    Label12 = named<QLabel>("Label12", QStringLiteral("c:\\"), Panel13);
+    Label12->setFont(heading);
+    Label12->resize(100, 16);
+    setHint(Label12, QStringLiteral("APK File"));
+    Panel13->align(Label12, AlignPanel::Align::Bottom);
+    Panel1->align(Panel13, AlignPanel::Align::Top);
+
+    Panel1Row = named<QWidget>("Panel1Row", Panel1);
+    Panel22 = named<AlignPanel>("Panel22", Panel1Row);
+    ListBox2 = named<pipeline::OutputPaneView>("ListBox2", Panel22);
+    setHint(ListBox2, QStringLiteral("APK Scaned Folders"));
+    Panel22->align(ListBox2, AlignPanel::Align::Client);
+
+    Panel21 = named<AlignPanel>("Panel21", Panel1Row);
+    Label5 = named<QLabel>("Label5", QStringLiteral("DeCompile OutPut"), Panel21);
+    Label5->setFont(heading);
+    Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label5->resize(100, QFontMetrics(heading).height() + 2);
+    Panel21->align(Label5, AlignPanel::Align::Top);
+    Dock971 = dock("Dock971", "Toolbar971", Panel21, ToolbarButton972, "ToolbarButton972",
+                   ToolbarButton971, "ToolbarButton971", Toolbar971);
+    Panel21->align(Dock971, AlignPanel::Align::Right);
+    ListBox3 = named<pipeline::OutputPaneView>("ListBox3", Panel21);
+    setHint(ListBox3, QStringLiteral("Di Compilation OutPut"));
+    Panel21->align(ListBox3, AlignPanel::Align::Client);
+
+    JvNetscapeSplitter2 = named<platform::CollapsibleSplitter>("JvNetscapeSplitter2", Panel1Row);
+    JvNetscapeSplitter2->setFillingPane(Panel22);
+    JvNetscapeSplitter2->setSizedPane(Panel21, 523);
+    Panel1->align(Panel1Row, AlignPanel::Align::Client);
+}
+
+void TForm1::buildLogPage()
+{
+    const QFont heading = HeadingFont();
+    auto *page = static_cast<AlignPanel *>(TabSheet3);
+
+    StatusBar2 = named<panes::PaneStatusBar>("StatusBar2", page);
+    StatusBar2->resize(100, 19);
+    page->align(StatusBar2, AlignPanel::Align::Bottom);
+
+    Panel15 = named<AlignPanel>("Panel15", page);
+    page->align(Panel15, AlignPanel::Align::Client);
+    Panel17 = named<AlignPanel>("Panel17", Panel15);
+    Panel17->resize(100, 24);
+    Panel18 = named<AlignPanel>("Panel18", Panel17);
+    Panel18->resize(81, 24);
+    SpeedButton7 = speedButton("SpeedButton7", Panel18, Glyph::Save, QStringLiteral("Save Log File"), 4, 0, 23, 21);
+    SpeedButton8 = speedButton("SpeedButton8", Panel18, Glyph::Clear, QStringLiteral("Clear Text"), 31, 0);
+    SpeedButton9 = speedButton("SpeedButton9", Panel18, Glyph::Print, QStringLiteral("Print Log File"), 57, 1);
+    Panel17->align(Panel18, AlignPanel::Align::Right);
+    Panel19 = named<AlignPanel>("Panel19", Panel17);
+    Label8 = named<QLabel>("Label8", QStringLiteral("Log File"), Panel19);
+    Label8->setFont(heading);
+    Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label8->resize(100, QFontMetrics(heading).height() + 2);
+    Panel19->align(Label8, AlignPanel::Align::Top);
+    Panel17->align(Panel19, AlignPanel::Align::Client);
+    Panel15->align(Panel17, AlignPanel::Align::Top);
+
+    SynEdit3 = named<QsciScintilla>("SynEdit3", Panel15);
+    panes::setupEditor(SynEdit3, panes::EditorKind::Log);
+    Panel15->align(SynEdit3, AlignPanel::Align::Client);
+    m_logPane = new panes::TextPane(SynEdit3, panes::EditorKind::Log, QStringLiteral("Log File"), this);
+    m_logStatus = new panes::EditorStatus(SynEdit3, StatusBar2, this);
+}
+
+void TForm1::buildJavaPage()
+{
+    const QFont heading = HeadingFont();
+    auto *page = static_cast<AlignPanel *>(TabSheet5);
+
+    Panel2 = named<AlignPanel>("Panel2", page);
+    Panel2->resize(100, 24);
+    Panel3 = named<AlignPanel>("Panel3", Panel2);
+    Panel3->resize(196, 24);
+    SpeedButton12 = speedButton("SpeedButton12", Panel3, Glyph::ScanAny, QStringLiteral("Scan Any Directory"), 6, 1);
+    SpeedButton10 = speedButton("SpeedButton10", Panel3, Glyph::ScanProject, QStringLiteral("Scan Project Directory"), 34, 0, 23, 23);
+    SpeedButton11 = speedButton("SpeedButton11", Panel3, Glyph::StopScan, QStringLiteral("Stop Scan"), 62, 1);
+    SpeedButton6 = speedButton("SpeedButton6", Panel3, Glyph::Open, QStringLiteral("Open File"), 87, 1);
+    SpeedButton3 = speedButton("SpeedButton3", Panel3, Glyph::Save, QStringLiteral("Save Java File"), 116, 1);
+    SpeedButton4 = speedButton("SpeedButton4", Panel3, Glyph::Clear, QStringLiteral("Clear Text"), 143, 1);
+    SpeedButton5 = speedButton("SpeedButton5", Panel3, Glyph::Print, QStringLiteral("Print Java File"), 170, 1);
+    Panel2->align(Panel3, AlignPanel::Align::Right);
+    Panel5 = named<AlignPanel>("Panel5", Panel2);
+    Label6 = named<QLabel>("Label6", QStringLiteral("Java File"), Panel5);
+    Label6->setFont(heading);
+    Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label6->resize(100, QFontMetrics(heading).height() + 2);
+    Panel5->align(Label6, AlignPanel::Align::Top);
+    Panel2->align(Panel5, AlignPanel::Align::Client);
+    page->align(Panel2, AlignPanel::Align::Top);
+
+    StatusBar1 = named<panes::PaneStatusBar>("StatusBar1", page);
+    StatusBar1->resize(100, 19);
+    page->align(StatusBar1, AlignPanel::Align::Bottom);
+
+    TabSheet5Row = named<QWidget>("TabSheet5Row", page);
+    ListBox1 = named<pipeline::OutputPaneView>("ListBox1", TabSheet5Row);
+    setHint(ListBox1, QStringLiteral("APK Scaned Folders"));
+    SynEdit1 = named<QsciScintilla>("SynEdit1", TabSheet5Row);
+    SynJScriptSyn1 = panes::setupEditor(SynEdit1, panes::EditorKind::Java);
+    if (SynJScriptSyn1)
+        SynJScriptSyn1->setObjectName(QStringLiteral("SynJScriptSyn1"));
+    Dock972 = dock("Dock972", "Toolbar972", TabSheet5Row, ToolbarButton974, "ToolbarButton974",
+                   ToolbarButton973, "ToolbarButton973", Toolbar972);
+    JvNetscapeSplitter1 = named<platform::CollapsibleSplitter>("JvNetscapeSplitter1", TabSheet5Row);
+    JvNetscapeSplitter1->addRightAlignedControl(Dock972, 27);
+    JvNetscapeSplitter1->setFillingPane(ListBox1);
+    JvNetscapeSplitter1->setSizedPane(SynEdit1, 607);
+    page->align(TabSheet5Row, AlignPanel::Align::Client);
+
+    m_javaPane = new panes::TextPane(SynEdit1, panes::EditorKind::Java, QStringLiteral("Java File"), this);
+    connect(m_javaPane, &panes::TextPane::titleChanged, Label6, &QLabel::setText);
+    m_javaStatus = new panes::EditorStatus(SynEdit1, StatusBar1, this);
+}
+
+void TForm1::buildOptionsPage()
+{
+    const QFont heading = HeadingFont();
+    JvgGroupBox1 = named<CollapsibleGroupBox>("JvgGroupBox1", QStringLiteral("Genral"), TabSheet2);
+    JvgGroupBox1->setFont(heading);
+    JvgGroupBox1->setGeometry(6, 7, 185, 79);
+    CheckBox2 = named<QCheckBox>("CheckBox2", QStringLiteral("Include subfolders"), JvgGroupBox1);
+    CheckBox2->setFont(heading);
+    CheckBox2->setGeometry(4, 25, 173, 17);
+    CheckBox2->setChecked(true);
+    CheckBox1 = named<QCheckBox>("CheckBox1", QStringLiteral("OverWrite Directory"), JvgGroupBox1);
+    CheckBox1->setFont(heading);
+    CheckBox1->setGeometry(4, 51, 173, 17);
+    CheckBox1->setChecked(true);
+}
+
+void TForm1::buildHelpPage()
+{
+    auto *page = static_cast<AlignPanel *>(TabSheet4);
+    const QString address = QLatin1String(kWebAddress);
+
+    ProUrlLabel1 = named<UrlLabel>("ProUrlLabel1", QStringLiteral("To Down Load go to\n") + address,
+                                   QUrl(address), page);
+    QFont linkFont = PixelFont(QStringLiteral("Tahoma"), 27, true);
+    linkFont.setUnderline(true);
+    ProUrlLabel1->setFont(linkFont);
+    ProUrlLabel1->setAlignment(Qt::AlignCenter);
+    ProUrlLabel1->resize(100, 66);
+    page->align(ProUrlLabel1, AlignPanel::Align::Top);
+
+    Panel20 = named<AlignPanel>("Panel20", page);
+    Panel20->resize(100, 445);
+    page->align(Panel20, AlignPanel::Align::Bottom);
+
+    Panel23 = named<AlignPanel>("Panel23", Panel20);
+    Panel23->resize(265, 445);
+    Image1 = named<QLabel>("Image1", Panel23);
+    Image1->setPixmap(HelpPicture().scaled(263, 199, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->resize(263, 199);
+    Panel23->align(Image1, AlignPanel::Align::Top);
+    Label13 = named<QLabel>("Label13", QStringLiteral("Ver "), Panel23);
+    Label13->setFont(PixelFont(QStringLiteral("Tahoma"), 16, true));
+    {
+        QPalette p = Label13->palette();
+        p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        Label13->setPalette(p);
+    }
+    Label13->adjustSize();
+    Label13->move(10, 254);
+    Label9 = named<QLabel>("Label9", AboutLabelText(), Panel23);
+    Label9->setFont(PixelFont(QStringLiteral("Tahoma"), 21, true));
+    Label9->setAlignment(Qt::AlignCenter);
+    Label9->resize(265, 100);
+    Panel23->align(Label9, AlignPanel::Align::Bottom);
+    Panel20->align(Panel23, AlignPanel::Align::Left);
+
+    Memo2 = named<QPlainTextEdit>("Memo2", Panel20);
+    Memo2->setReadOnly(true);
+    Memo2->setFrameStyle(QFrame::NoFrame);
+    Memo2->setFont(HeadingFont());
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    {
+        QPalette p = Memo2->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Button));
+        Memo2->setPalette(p);
+    }
+    Memo2->setPlainText(HelpText());
+    Panel20->align(Memo2, AlignPanel::Align::Client);
+}
+
+} // namespace veltrum::ui

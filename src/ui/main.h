@@ -1,0 +1,253 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class QsciScintilla;
+class QsciLexerJavaScript;
+
+namespace veltrum::pipeline {
+class OutputPaneView;
+struct OutputLine;
+}
+namespace veltrum::panes {
+class PaneStatusBar;
+class EditorStatus;
+class TextPane;
+}
+namespace veltrum::platform {
+class BusyBanner;
+class CollapsibleSplitter;
+}
+
+namespace veltrum::ui {
+
+class AlignPanel;
+class CollapsibleGroupBox;
+class PathEdit;
+class UrlLabel;
+
+struct FormOptions
+{
+    // Ends in "/"; empty means the running executable's folder.
+    QString executableFolder;
+    // Empty means the executable's name with ".ini", beside it.
+    QString settingsPath;
+    // Boxes and file dialogs; nullptr means the real ones. Not owned.
+    Dialogs *dialogs = nullptr;
+};
+
+// The one window of the program. Controls, handlers and operations carry the
+// names of the designed form; each handler reads the controls, calls the
+// headless core and shows the result.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    using Options = FormOptions;
+
+    explicit TForm1(const Options &options = Options(), QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // --- controls (designed names; objectName is the same) -----------------
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet3, *TabSheet5, *TabSheet2, *TabSheet4;
+
+    // Menu
+    QMenu *Directory1, *ScanForJava1, *Compile1, *LogFile1;
+    QAction *Scan1, *OpenJavaFile1, *N1, *Close1;
+    QAction *ScanProfectDirecftory1, *ScanAnyDirectory1, *N2, *StopScan1;
+    QAction *Compile2;
+    QAction *SaveLogFile1, *PrintLogFile1, *ClearLogFile1;
+    QAction *Option1;
+
+    // Page "DeCompile"
+    AlignPanel *Panel4, *Panel24, *Panel1, *Panel13, *Panel22, *Panel21;
+    QWidget *Panel1Row;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label10, *Label11, *Label12;
+    PathEdit *JvDirectoryEdit2, *JvDirectoryEdit4, *JvDirectoryEdit3;
+    QToolButton *SpeedButton1, *SpeedButton2;
+    QPushButton *DisaasmBtn, *BitBtn6, *BitBtn2, *BitBtn3;
+    QLineEdit *Edit1;
+    platform::BusyBanner *Image2;
+    pipeline::OutputPaneView *ListBox2, *ListBox3;
+    platform::CollapsibleSplitter *JvNetscapeSplitter2;
+    QWidget *Dock971, *Toolbar971;
+    QToolButton *ToolbarButton972, *ToolbarButton971;
+
+    // Page "Edit Log"
+    AlignPanel *Panel15, *Panel17, *Panel19, *Panel18;
+    QLabel *Label8;
+    QToolButton *SpeedButton7, *SpeedButton8, *SpeedButton9;
+    QsciScintilla *SynEdit3;
+    panes::PaneStatusBar *StatusBar2;
+
+    // Page "Java Editor"
+    AlignPanel *Panel2, *Panel5, *Panel3;
+    QWidget *TabSheet5Row;
+    QLabel *Label6;
+    QToolButton *SpeedButton12, *SpeedButton10, *SpeedButton11, *SpeedButton6, *SpeedButton3,
+        *SpeedButton4, *SpeedButton5;
+    panes::PaneStatusBar *StatusBar1;
+    pipeline::OutputPaneView *ListBox1;
+    platform::CollapsibleSplitter *JvNetscapeSplitter1;
+    QsciScintilla *SynEdit1;
+    QsciLexerJavaScript *SynJScriptSyn1;
+    QWidget *Dock972, *Toolbar972;
+    QToolButton *ToolbarButton974, *ToolbarButton973;
+
+    // Page "Options"
+    CollapsibleGroupBox *JvgGroupBox1;
+    QCheckBox *CheckBox2, *CheckBox1;
+
+    // Page "Help"
+    UrlLabel *ProUrlLabel1;
+    AlignPanel *Panel20, *Panel23;
+    QLabel *Image1, *Label13, *Label9;
+    QPlainTextEdit *Memo2;
+
+    // --- handlers ------------------------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    // False keeps the window open (the settings could not be written).
+    bool FormCloseQuery();
+    void FormResize();
+    void PageControl1Change();
+
+    void DisaasmBtnClick();
+    void Compile2Click();
+    void BitBtn6Click();
+    void JvDirectoryEdit2Change();
+    void JvDirectoryEdit4Change();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void Scan1Click();
+    void ListBox2Click();
+    void ListBox2DblClick();
+    void JvDirectoryEdit3Change();
+
+    void SpeedButton10Click();
+    void SpeedButton12Click();
+    void SpeedButton11Click();
+    void ListBox1Click();
+
+    void Option1Click();
+    void Close1Click();
+    void ToolbarButton972Click();
+    void ToolbarButton971Click();
+    void ToolbarButton974Click();
+    void ToolbarButton973Click();
+
+    void SaveLogFile1Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void ClearLogFile1Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    void SpeedButton9Click();
+    void PrintLogFile1Click();
+    void SpeedButton5Click();
+    void SynEdit1StatusChange();
+    void SynEdit3StatusChange();
+
+    // --- operations ----------------------------------------------------------
+    QString DeriveOutputFolder() const;
+    QString executableFolder() const { return m_executableFolder; }
+    QString settingsPath() const { return m_settingsPath; }
+
+    // Runs a handler and shows any error that leaves it in the standard error
+    // box; every signal of the window reaches its handler through here.
+    void guarded(const std::function<void()> &handler);
+    // The standard error box's text rule: a full stop is added when the last
+    // character sorts after ".".
+    static QString ErrorBoxText(const QString &text);
+
+    bool jobRunning() const { return m_jobRunning; }
+    bool scanRunning() const { return m_scanRunning > 0; }
+
+    // What the decompile job needs of the window (see WindowJobHost).
+    void appendOutputRow(const pipeline::OutputLine &row);
+    void clearOutputRows();
+    void fitOutputExtent();
+    void startBanner();
+    void stopBanner();
+    void setDecompileEnabled(bool enabled);
+    void setLogLines(const QStringList &lines);
+    // Keeps the window alive inside long loops: processes pending events at
+    // most once per ~10 ms.
+    void pump();
+
+    Dialogs &dialogs() const { return *m_dialogs; }
+
+    // Sizes the window so that its outer size, frame included, is w x h.
+    void setOuterSize(int w, int h);
+
+    static constexpr int DesignWidth = 897;
+    static constexpr int DesignHeight = 595;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildDecompilePage();
+    void buildLogPage();
+    void buildJavaPage();
+    void buildOptionsPage();
+    void buildHelpPage();
+    void wireHandlers();
+    void updateScanCommands();
+    // Runs one search into a list, with the scan guard around it.
+    void runSearch(const QString &folder, const QString &mask, pipeline::OutputPaneView *list);
+    void loadSettings();
+    void saveSettings();
+
+    template<typename Sender, typename Signal>
+    void route(Sender *sender, Signal signal, void (TForm1::*handler)());
+
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs *m_dialogs;
+    QString m_executableFolder;
+    QString m_settingsPath;
+
+    panes::TextPane *m_logPane = nullptr;
+    panes::TextPane *m_javaPane = nullptr;
+    panes::EditorStatus *m_javaStatus = nullptr;
+    panes::EditorStatus *m_logStatus = nullptr;
+    // SaveDialog1 serves both panes and opens with the name last chosen.
+    QString m_lastSaveName;
+
+    std::atomic_bool m_stopDecompile{false};
+    std::atomic_bool m_stopScan{false};
+    bool m_jobRunning = false;
+    int m_scanRunning = 0;
+    QElapsedTimer m_pumpClock;
+    bool m_shownOnce = false;
+};
+
+} // namespace veltrum::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace veltrum::test {
+
+// Records every box the window shows and answers from scripted values, so no
+// modal loop ever blocks a test.
+class FakeDialogs : public ui::Dialogs
+{
+public:
+    QStringList warnings, confirms, messages, errors, errorTitles;
+    bool confirmAnswer = true;
+    QString openAnswer, saveAnswer, directoryAnswer, selectAnswer;
+    QStringList saveStartPaths;
+    std::function<void()> onWarning; // runs inside the warning, as a modal loop would
+
+    void warning(QWidget *, const QString &text) override
+    {
+        warnings << text;
+        if (onWarning)
+            onWarning();
+    }
+    bool confirm(QWidget *, const QString &text) override
+    {
+        confirms << text;
+        return confirmAnswer;
+    }
+    void message(QWidget *, const QString &text) override { messages << text; }
+    void error(QWidget *, const QString &title, const QString &text) override
+    {
+        errorTitles << title;
+        errors << text;
+    }
+    QString openFileName(QWidget *, const QString &, const QString &filter) override
+    {
+        lastFilter = filter;
+        return openAnswer;
+    }
+    QString saveFileName(QWidget *, const QString &start) override
+    {
+        saveStartPaths << start;
+        return saveAnswer;
+    }
+    QString existingDirectory(QWidget *, const QString &) override { return directoryAnswer; }
+    QString selectDirectory(QWidget *) override { return selectAnswer; }
+
+    QString lastFilter;
+};
+
+} // namespace veltrum::test

@@ -1,0 +1,195 @@
+// The window's layout, menu routing and resize rule.
+#include "fakedialogs.h"
+
+#include "ui/main.h"
+#include "ui/alignpanel.h"
+#include "platform/busybanner.h"
+#include <QCoreApplication>
+#include <QLineEdit>
+#include "ui/pathedit.h"
+#include "ui/helptext.h"
+
+#include "pipeline/outputpaneview.h"
+#include "platform/executablefolder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <Qsci/qsciscintilla.h>
+
+#include <gtest/gtest.h>
+
+using veltrum::ui::TForm1;
+
+namespace {
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        // An empty Data folder counts as installed: these tests need no tools.
+        QDir(folder.path()).mkdir(QStringLiteral("Data"));
+        TForm1::Options options;
+        options.executableFolder = folder.path() + QLatin1Char('/');
+        options.dialogs = &dialogs;
+        form = std::make_unique<TForm1>(options);
+        form->show();
+    }
+
+    QTemporaryDir folder;
+    veltrum::test::FakeDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(WindowTest, DesignedSizeLaysOutTheFields)
+{
+    form->setOuterSize(897, 595);
+    ASSERT_EQ(form->frameGeometry().width(), 897);
+    EXPECT_EQ(form->JvDirectoryEdit2->width(), 664);
+    EXPECT_EQ(form->JvDirectoryEdit4->width(), 664);
+    EXPECT_EQ(form->SpeedButton1->x(), 669);
+    EXPECT_EQ(form->SpeedButton2->x(), 669);
+    EXPECT_EQ(form->JvDirectoryEdit3->width(), 607);
+
+    const int pane = form->Panel21->width();
+    const int editor = form->SynEdit1->width();
+    EXPECT_EQ(pane, 523);
+    EXPECT_EQ(editor, 607);
+    const int list = form->Panel22->width();
+
+    form->setOuterSize(997, 595);
+    EXPECT_EQ(form->JvDirectoryEdit2->width(), 764);
+    EXPECT_EQ(form->JvDirectoryEdit4->width(), 764);
+    EXPECT_EQ(form->SpeedButton1->x(), 769);
+    EXPECT_EQ(form->SpeedButton2->x(), 769);
+    EXPECT_EQ(form->JvDirectoryEdit3->width(), 707);
+    EXPECT_EQ(form->Panel21->width(), pane);
+    EXPECT_EQ(form->SynEdit1->width(), editor);
+    EXPECT_EQ(form->Panel22->width(), list + 100);
+    // The Panel24 buttons stay at the right edge.
+    EXPECT_EQ(form->Panel24->geometry().right(), form->Panel4->contentsRect().right());
+}
+
+TEST_F(WindowTest, TinyWidthDoesNotBreak)
+{
+    for (int width : {300, 200, 40, 1}) {
+        form->setOuterSize(width, 120);
+        QCoreApplication::processEvents();
+        const int w = form->frameGeometry().width();
+        EXPECT_EQ(form->JvDirectoryEdit2->width(), qMax(0, w - 183 - 50)) << width;
+        EXPECT_EQ(form->SpeedButton2->x(), w - 183 - 50 + 5) << width;
+    }
+    form->setOuterSize(897, 595);
+    EXPECT_EQ(form->JvDirectoryEdit2->width(), 664);
+}
+
+TEST_F(WindowTest, PagesNamesAndCaptions)
+{
+    QTabWidget *tabs = form->PageControl1;
+    ASSERT_EQ(tabs->count(), 5);
+    const char *names[] = {"TabSheet1", "TabSheet3", "TabSheet5", "TabSheet2", "TabSheet4"};
+    const char *captions[] = {"DeCompile", "Edit Log", "Java Editor", "Options", "Help"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tabs->widget(i)->objectName(), QLatin1String(names[i]));
+        EXPECT_EQ(tabs->tabText(i), QLatin1String(captions[i]));
+    }
+    EXPECT_EQ(tabs->currentWidget(), form->TabSheet1);
+
+    struct Hint { const char *name; const char *hint; };
+    const Hint hints[] = {
+        {"JvDirectoryEdit2", "Apk File Directory"}, {"SpeedButton2", "Transfer to OutPut"},
+        {"JvDirectoryEdit4", "OutPut Directory"}, {"SpeedButton1", "Clear OutPut Directory"},
+        {"DisaasmBtn", "Di Compile"}, {"BitBtn6", "Stop Di Compilation"},
+        {"BitBtn2", "Scan Folders"}, {"BitBtn3", "Stop Scannig Folders"},
+        {"JvDirectoryEdit3", "Directory To Scan"}, {"Label12", "APK File"},
+        {"ListBox2", "APK Scaned Folders"}, {"ListBox3", "Di Compilation OutPut"},
+        {"ToolbarButton972", "Maximiz Pan"}, {"ToolbarButton971", "Minimiz Pan"},
+        {"SpeedButton7", "Save Log File"}, {"SpeedButton8", "Clear Text"}, {"SpeedButton9", "Print Log File"},
+        {"SpeedButton12", "Scan Any Directory"}, {"SpeedButton10", "Scan Project Directory"},
+        {"SpeedButton11", "Stop Scan"}, {"SpeedButton6", "Open File"}, {"SpeedButton3", "Save Java File"},
+        {"SpeedButton4", "Clear Text"}, {"SpeedButton5", "Print Java File"},
+        {"ListBox1", "APK Scaned Folders"}, {"ToolbarButton974", "Maximiz Pan"}, {"ToolbarButton973", "Minimiz Pan"},
+    };
+    for (const Hint &h : hints) {
+        auto *w = form->findChild<QWidget *>(QLatin1String(h.name));
+        ASSERT_NE(w, nullptr) << h.name;
+        EXPECT_EQ(w->toolTip(), QLatin1String(h.hint)) << h.name;
+    }
+    EXPECT_EQ(form->DisaasmBtn->text(), QStringLiteral("DeCompile"));
+    EXPECT_EQ(form->BitBtn2->text(), QStringLiteral("Scan Dir\nFor App"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("*.apk"));
+    EXPECT_EQ(form->Label8->text(), QStringLiteral("Log File"));
+    EXPECT_EQ(form->Label6->text(), QStringLiteral("Java File"));
+    EXPECT_EQ(form->Label13->text(), QStringLiteral("Ver "));
+    EXPECT_TRUE(form->Image2->isHidden());
+    // The heading font resolves to an installed Tahoma.
+    EXPECT_EQ(QFontInfo(form->Label1->font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(QFontInfo(form->Label1->font()).bold());
+}
+
+TEST_F(WindowTest, HelpTextHoldsTheGivenLines)
+{
+    const QStringList lines = form->Memo2->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 26);
+    EXPECT_EQ(lines[5], QStringLiteral("The program uses 3 programmes (apktool.jar, dex2jar.bat, jad.exe)"));
+    EXPECT_EQ(lines[13], QStringLiteral("   Scan has a \u201Csubfolders\u201D flag ,in the \u201COptions\u201D tab."));
+    EXPECT_EQ(lines[14], QStringLiteral("2. Double click on the found file it will be transferred  to the \u201CAPK File Directory\u201D."));
+    EXPECT_TRUE(lines[10].isEmpty());
+    EXPECT_TRUE(lines[24].isEmpty());
+    EXPECT_EQ(lines[25], QStringLiteral("P.S  !!!!!! USE ONLY ENGLISH CHARACTERS FOR FILE NAMES !!!!"));
+    EXPECT_TRUE(form->Memo2->isReadOnly());
+}
+
+// Which page is in front after each menu command.
+TEST_F(WindowTest, MenuRouting)
+{
+    struct Case { QAction *TForm1::*action; QWidget *TForm1::*start; QWidget *TForm1::*expected; };
+    const Case cases[] = {
+        {&TForm1::Option1, &TForm1::TabSheet1, &TForm1::TabSheet2},
+        {&TForm1::Scan1, &TForm1::TabSheet5, &TForm1::TabSheet1},
+        {&TForm1::Compile2, &TForm1::TabSheet5, &TForm1::TabSheet1},
+        {&TForm1::SaveLogFile1, &TForm1::TabSheet1, &TForm1::TabSheet3},
+        {&TForm1::ClearLogFile1, &TForm1::TabSheet5, &TForm1::TabSheet5},
+        {&TForm1::ScanProfectDirecftory1, &TForm1::TabSheet1, &TForm1::TabSheet5},
+        {&TForm1::ScanAnyDirectory1, &TForm1::TabSheet1, &TForm1::TabSheet1},
+        {&TForm1::OpenJavaFile1, &TForm1::TabSheet1, &TForm1::TabSheet5},
+        {&TForm1::StopScan1, &TForm1::TabSheet3, &TForm1::TabSheet3},
+    };
+    // The scans find the scan folder empty, the decompile finds no APK and
+    // the dialogs are cancelled: each command stops after its page switch.
+    form->JvDirectoryEdit3->setText(QString());
+    for (const Case &c : cases) {
+        form->PageControl1->setCurrentWidget(form.get()->*c.start);
+        (form.get()->*c.action)->trigger();
+        EXPECT_EQ(form->PageControl1->currentWidget(), form.get()->*c.expected)
+            << (form.get()->*c.action)->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs.warnings, (QStringList{QStringLiteral("No project directory"), QStringLiteral("No project File")}));
+}
+
+TEST_F(WindowTest, PaneTogglesDriveTheSplitters)
+{
+    form->ToolbarButton971->click();
+    EXPECT_EQ(form->Panel21->width(), 30);
+    form->ToolbarButton972->click();
+    EXPECT_GT(form->Panel21->width(), 523);
+    EXPECT_EQ(form->Panel22->width(), 30);
+    form->ToolbarButton973->click();
+    EXPECT_EQ(form->SynEdit1->width(), 30);
+    form->ToolbarButton974->click();
+    EXPECT_EQ(form->ListBox1->width(), 30);
+    // The tool bar stays visible beside a 30-pixel pane.
+    form->ToolbarButton971->click();
+    EXPECT_TRUE(form->Dock971->isVisible());
+    EXPECT_GT(form->Dock971->width(), 0);
+}
+
+} // namespace
