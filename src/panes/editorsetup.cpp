@@ -138,6 +138,8 @@ void setDocumentBytes(QsciScintilla *editor, const QByteArray &bytes)
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     editor->setUtf8(isValidUtf8(bytes));
+    // One allocation up front instead of the gap buffer growing step by step.
+    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, (unsigned long)(bytes.size() + 1));
     editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
                           bytes.constData());
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
