@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace veltrum::app {
@@ -48,25 +47,25 @@ void ExtractResourceToFile(const QString &fileName, const QString &resourceName)
     if (resourcePath.isEmpty() || !resource.open(QIODevice::ReadOnly))
         throw PayloadError(QStringLiteral("Resource %1 not found").arg(resourceName));
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Data.zip lives only for the length of the installation, so it is
+    // written in place (no sync to disk); a failed write takes it away again.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw PayloadError(QStringLiteral("Cannot create file %1").arg(fileName));
     QByteArray buffer(kChunkSize, Qt::Uninitialized);
     for (;;) {
         const qint64 got = resource.read(buffer.data(), buffer.size());
-        if (got < 0) {
-            file.cancelWriting();
-            throw PayloadError(QStringLiteral("Resource %1 not found").arg(resourceName));
-        }
         if (got == 0)
             break;
-        if (file.write(buffer.constData(), got) != got) {
-            file.cancelWriting();
+        if (got < 0 || file.write(buffer.constData(), got) != got) {
+            file.remove();
             throw PayloadError(QStringLiteral("Stream write error"));
         }
     }
-    if (!file.commit())
+    if (!file.flush()) {
+        file.remove();
         throw PayloadError(QStringLiteral("Stream write error"));
+    }
 }
 
 void InstallToolPayload(const QString &executableFolder, const MessageSink &message, const QString &resourceName)

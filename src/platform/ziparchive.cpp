@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 #include <zip.h>
 
@@ -24,6 +27,15 @@ constexpr qint64 kChunkSize = 256 * 1024;
 constexpr quint32 kTypeMask = 0170000;
 constexpr quint32 kTypeSymlink = 0120000;
 constexpr quint32 kTypeDirectory = 0040000;
+
+std::filesystem::path toPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
 
 QString libzipError(int code)
 {
@@ -120,7 +132,7 @@ struct ZipArchive::Private
 
     bool ensureFolders(const QString &base, const QStringList &components, int count,
                        bool &refused, QString &error);
-    bool writeFile(zip_int64_t index, const QString &target, QString &error);
+    bool writeFile(zip_int64_t index, const QString &target, quint32 mode, QString &error);
 };
 
 ZipArchive::ZipArchive(const QString &path)
@@ -205,7 +217,7 @@ bool ZipArchive::Private::ensureFolders(const QString &base, const QStringList &
     return true;
 }
 
-bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, QString &error)
+bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, quint32 mode, QString &error)
 {
     zip_file_t *entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!entry) {
@@ -214,9 +226,10 @@ bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, QS
         return false;
     }
     // Written beside the target and renamed over it at the end, so a failed
-    // entry never leaves half a file under the final name.
-    QSaveFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly);
+    // entry never leaves half a file under the final name. No sync to disk
+    // per file (as QSaveFile does): a jar holds thousands of classes.
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.veltrum-unzip-XXXXXX"));
+    bool ok = out.open();
     if (!ok)
         error = QStringLiteral("Cannot create file %1: %2").arg(target, out.errorString());
     QByteArray buffer(kChunkSize, Qt::Uninitialized);
@@ -234,14 +247,20 @@ bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, QS
         }
     }
     zip_fclose(entry);
-    if (!ok) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
+    if (!ok)
+        return false;  // the temporary removes itself
+    if (!out.flush() || !out.setPermissions(toPermissions(mode))) {
         error = QStringLiteral("Cannot write file %1: %2").arg(target, out.errorString());
         return false;
     }
+    out.close();
+    std::error_code ec;
+    std::filesystem::rename(toPath(out.fileName()), toPath(target), ec);
+    if (ec) {
+        error = QStringLiteral("Cannot write file %1: %2").arg(target, QString::fromLocal8Bit(ec.message()));
+        return false;
+    }
+    out.setAutoRemove(false);  // it is the target now
     return true;
 }
 
@@ -340,12 +359,10 @@ ExtractResult ZipArchive::extractAll(const QString &baseFolder)
             fail(QStringLiteral("Cannot write file %1: a folder of that name is in the way").arg(target));
             continue;
         }
-        if (!d->writeFile(index, target, error)) {
+        if (!d->writeFile(index, target, plan.mode, error)) {
             fail(error);
             continue;
         }
-        if (!QFile::setPermissions(target, toPermissions(plan.mode)))
-            fail(QStringLiteral("Cannot set the permissions of %1").arg(target));
         ++result.written;
     }
 

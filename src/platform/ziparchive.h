@@ -21,6 +21,10 @@ struct ExtractResult
 // (every APK's jar passes through here), so extraction never writes outside
 // the base folder: absolute names, ".." components and entries that would
 // pass through a symbolic link are refused and reported, the rest extracted.
+// Entries stored as links are refused too; no link is ever made. A backslash
+// in an entry name is taken as a folder separator (archives made on Windows
+// use it), so "..\\x" is refused like "../x". Of duplicate entries the last wins.
+// Each file is written under a temporary name and renamed into place.
 class ZipArchive
 {
 public:
