@@ -114,12 +114,14 @@ QByteArray readTextFile(const QString &path)
         throw TextFileError(failure);
     // A device or pipe reports size 0; read what it gives, with the same cap.
     if (file.size() > MaxTextFileSize)
-        throw TextFileError(failure);
+        throw TextFileError(failure + QStringLiteral(": it is larger than %1 MB").arg(MaxTextFileSize >> 20));
     QByteArray bytes;
     if (file.isSequential()) {
         while (!file.atEnd()) {
             bytes += file.read(1 << 20);
-            if (bytes.size() > MaxTextFileSize || file.error() != QFileDevice::NoError)
+            if (bytes.size() > MaxTextFileSize)
+                throw TextFileError(failure + QStringLiteral(": it is larger than %1 MB").arg(MaxTextFileSize >> 20));
+            if (file.error() != QFileDevice::NoError)
                 throw TextFileError(failure);
         }
     } else {

@@ -43,7 +43,8 @@ private:
 // Files bigger than this are refused rather than risking the editor's limits.
 inline constexpr qint64 MaxTextFileSize = qint64(1) << 30;
 
-// Reads the whole file as bytes; throws TextFileError "Cannot open file %s".
+// Reads the whole file as bytes; throws TextFileError "Cannot open file %s"
+// (with the reason added when the file is over the size cap).
 QByteArray readTextFile(const QString &path);
 
 // Writes a temporary file beside the target and renames it over, so a failed

@@ -72,6 +72,14 @@ TEST(StatusBar, CaretFollowsTheEditor)
     EXPECT_EQ(f.bar->panelText(0), QStringLiteral(" 12345:  8"));
 }
 
+TEST(StatusBar, CaretCountsCharactersNotBytes)
+{
+    StatusFixture f;
+    f.pane->setLines({QStringLiteral("\u00FC\u00DF\u20AC")});
+    f.type(Qt::Key_End);
+    EXPECT_EQ(f.bar->panelText(0), QStringLiteral("     1:  4"));
+}
+
 TEST(StatusBar, WideNumbersAreNotCut)
 {
     StatusFixture f;

@@ -146,6 +146,19 @@ TEST(TextPane, OpenAndCreateFailuresNameThePathAndLeaveThePane)
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + missing);
     }
     EXPECT_THROW(f.pane->loadFromFile(dir.path()), TextFileError); // a folder
+    // Past the size cap (a sparse file, so nothing is really written).
+    const QString huge = dir.filePath(QStringLiteral("huge.java"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(MaxTextFileSize + 1));
+    }
+    try {
+        f.pane->loadFromFile(huge);
+        FAIL() << "no error";
+    } catch (const TextFileError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file ") + huge)) << e.what();
+    }
     EXPECT_EQ(f.pane->text(), QByteArray("keep me"));
 
     // A path under a plain file can never be created, not even by root.
