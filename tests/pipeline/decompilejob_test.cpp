@@ -1,0 +1,538 @@
+#include "pipeline/decompilejob.h"
+#include "pipeline/timestamp.h"
+#include "pipeline/toolscripts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <optional>
+
+using namespace veltrum::pipeline;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stand-ins for the three tools. They behave as the real ones do towards the
+// job (where they write, what they take) and obey STANDIN_HANG, so that a test
+// can hold one of them while it presses Stop.
+const QByteArray kDex2jar = R"SH(input=$1
+dir=$(dirname -- "$input"); name=$(basename -- "$input")
+case $name in *.*) base=${name%.*} ;; *) base=$name ;; esac
+echo "dex2jar on $name"
+if [ "$STANDIN_HANG" = dex2jar ]; then echo $$ > "$STANDIN_PIDS/dex2jar.pid"; echo "dex2jar running"; sleep 60; fi
+case $name in *noclasses*) echo "no classes.dex"; exit 1 ;; esac
+cp -- "$STANDIN_JAR" "$dir/${base}_dex2jar.jar"
+)SH";
+
+const QByteArray kJava = R"SH(# java -jar apktool.jar d -p framework -o OUT APK
+here=$(dirname -- "$0")
+printf '%s\n' "$*" >> "$here/java.log"
+[ "$1 $2 $3" = "-jar apktool.jar d" ] || { echo "unexpected: $*"; exit 2; }
+[ -f apktool.jar ] || { echo "not run from the tool folder"; exit 2; }
+while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; esac; last=$1; shift; done
+if [ "$STANDIN_HANG" = apktool ]; then echo $$ > "$STANDIN_PIDS/apktool.pid"; echo "apktool running"; sleep 60; fi
+[ -f "$last" ] || { echo "no such apk: $last"; exit 1; }
+mkdir -p "$out/res/values" "$out/smali" && echo '<manifest/>' > "$out/AndroidManifest.xml"
+echo "I: Using Apktool on $(basename -- "$last")"
+)SH";
+
+const QByteArray kJad = R"SH(# jad -o -r -sjava -d<dir> <folder>/**/*.class
+while [ $# -gt 0 ]; do case $1 in -d*) dest=${1#-d} ;; -*) ;; *) pattern=$1 ;; esac; shift; done
+root=${pattern%%/\*\*/*}
+echo "jad on $pattern"
+if [ "$STANDIN_HANG" = jad ]; then echo $$ > "$STANDIN_PIDS/jad.pid"; echo "jad running"; sleep 60; fi
+find "$root" -name '*.class' | while IFS= read -r f; do
+    rel=${f#"$root"/}; mkdir -p "$dest/$(dirname -- "$rel")"; echo "class" > "$dest/${rel%.class}.java"
+done
+)SH";
+
+class RecordingHost : public JobHost
+{
+public:
+    void appendRow(const OutputLine &row) override { rows.push_back(row); }
+    void clearRows() override { rows.clear(); events << QStringLiteral("clear"); }
+    void fitExtent() override { events << QStringLiteral("fit"); }
+    bool confirm(const QString &text) override { confirms << text; return answer; }
+    void warn(const QString &text) override { warnings << text; }
+    void message(const QString &text) override { messages << text; }
+    void startBanner() override { banner = true; events << QStringLiteral("banner on"); }
+    void stopBanner() override { banner = false; events << QStringLiteral("banner off"); }
+    void setDecompileEnabled(bool on) override
+    {
+        enabled = on;
+        events << (on ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+    }
+    void setLog(const QStringList &lines) override { log = lines; }
+    void pump() override { if (onPump) onPump(*this); }
+
+    bool anyRowContains(const QString &text) const
+    {
+        for (const OutputLine &row : rows)
+            if (row.text.contains(text))
+                return true;
+        return false;
+    }
+
+    std::vector<OutputLine> rows;
+    QStringList events, confirms, warnings, messages;
+    std::optional<QStringList> log;
+    bool banner = false;
+    bool enabled = true;
+    bool answer = false;
+    std::function<void(RecordingHost &)> onPump;
+};
+
+// Path -> content hash of every file below folder (folders as "dir").
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            files[rel] = "dir";
+        } else {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            files[rel] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+        }
+    }
+    return files;
+}
+
+class DecompileJobTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_exe = m_root.filePath(QStringLiteral("prog")) + QLatin1Char('/');
+        m_tools = m_exe + QStringLiteral("Data");
+        m_out = m_root.filePath(QStringLiteral("out"));
+        m_apps = m_root.filePath(QStringLiteral("apps"));
+        const QString bin = m_root.filePath(QStringLiteral("bin"));
+        for (const QString &dir : {m_tools + QStringLiteral("/lib"), m_tools + QStringLiteral("/framework"),
+                                   m_out, m_apps, bin})
+            ASSERT_TRUE(QDir().mkpath(dir));
+        ASSERT_TRUE(veltrum::test::writeScript(m_tools + QStringLiteral("/dex2jar.sh"), kDex2jar));
+        ASSERT_TRUE(veltrum::test::writeScript(m_tools + QStringLiteral("/jad"), kJad));
+        ASSERT_TRUE(veltrum::test::writeScript(bin + QStringLiteral("/java"), kJava));
+        writeFile(m_tools + QStringLiteral("/apktool.jar"), "apktool");
+        writeFile(m_tools + QStringLiteral("/lib/enjarify.py"), "lib");
+        writeFile(m_tools + QStringLiteral("/framework/1.apk"), "framework");
+        m_jar = m_root.filePath(QStringLiteral("stand-in.jar"));
+        makeJar(m_jar, {"a/b/C.class", "D.class"});
+
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ':' + m_oldPath);
+        qputenv("STANDIN_JAR", m_jar.toLocal8Bit());
+        qputenv("STANDIN_PIDS", m_root.path().toLocal8Bit());
+        qunsetenv("STANDIN_HANG");
+    }
+
+    void TearDown() override
+    {
+        qputenv("PATH", m_oldPath);
+        qunsetenv("STANDIN_HANG");
+    }
+
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(content);
+    }
+
+    static void makeJar(const QString &path, const QStringList &entries)
+    {
+        QStringList args{QStringLiteral("-c"),
+                         QStringLiteral("import sys, zipfile\n"
+                                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                        "    for n in sys.argv[2:]: z.writestr(n, b'\\xca\\xfe\\xba\\xbe')\n"),
+                         path};
+        args += entries;
+        ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
+    }
+
+    QString apk(const QString &name)
+    {
+        const QString path = m_apps + QLatin1Char('/') + name;
+        writeFile(path, "PK stand-in apk");
+        return path;
+    }
+
+    JobOutcome run(const QString &apkPath, bool overwrite = true, const QString &outputField = {})
+    {
+        DecompileRequest request;
+        request.apkPath = apkPath;
+        request.outputField = outputField.isNull() ? m_out : outputField;
+        request.executableFolder = m_exe;
+        request.overwriteDirectory = overwrite;
+        DecompileJob job(host, m_stop, JobTiming{100ms, 20000ms});
+        return job.run(request);
+    }
+
+    bool alive(const QString &tool)
+    {
+        QFile file(m_root.filePath(tool + QStringLiteral(".pid")));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const pid_t pid = pid_t(file.readAll().trimmed().toLongLong());
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+    }
+
+    QTemporaryDir m_root;
+    QString m_exe, m_tools, m_out, m_apps, m_jar;
+    QByteArray m_oldPath;
+    std::atomic_bool m_stop{false};
+    RecordingHost host;
+};
+
+// One expected row: an exact text, a time stamp + text, or the tool's own
+// rows (one or more rows of colour 0 that contain the text).
+struct Expected
+{
+    enum Kind { Exact, Stamped, Tool } kind;
+    Colour colour;
+    QString text;
+};
+
+void expectRows(const std::vector<OutputLine> &rows, const std::vector<Expected> &expected,
+                const QDateTime &from, const QDateTime &to)
+{
+    size_t r = 0;
+    for (size_t e = 0; e < expected.size(); ++e) {
+        const Expected &want = expected[e];
+        ASSERT_LT(r, rows.size()) << "missing row " << e << ": " << want.text.toStdString();
+        const OutputLine &row = rows[r];
+        const std::string where = "row " + std::to_string(r) + " '" + row.text.toStdString()
+            + "' expected '" + want.text.toStdString() + "'";
+        if (want.kind == Expected::Tool) {
+            QString text;
+            while (r < rows.size() && rows[r].colour == colours::None)
+                text += rows[r++].text;
+            EXPECT_TRUE(text.contains(want.text)) << where;
+            continue;
+        }
+        EXPECT_EQ(row.colour, want.colour) << where;
+        if (want.kind == Expected::Exact) {
+            EXPECT_EQ(row.text, want.text) << where;
+        } else {
+            ASSERT_TRUE(row.text.endsWith(want.text)) << where;
+            const QString stamp = row.text.left(row.text.size() - want.text.size());
+            bool matches = false;
+            for (QDateTime t = from.addSecs(-1); t <= to.addSecs(1) && !matches; t = t.addSecs(1))
+                matches = stamp == TimeStamp(t);
+            EXPECT_TRUE(matches) << where << " stamp '" << stamp.toStdString() << "'";
+        }
+        ++r;
+    }
+    EXPECT_EQ(r, rows.size()) << "extra rows from " << r;
+}
+
+std::vector<Expected> completeRun(const QString &folderRow, const QString &apkName,
+                                  const QString &outputFolder, const QString &jar)
+{
+    using E = Expected;
+    const Colour W = colours::White, B = colours::PaleBlue;
+    return {
+        {E::Exact, colours::PaleGreen, folderRow},
+        {E::Stamped, B, QStringLiteral(" Started decompiling ") + apkName},
+        {E::Exact, W, QString()},
+        {E::Tool, 0, QStringLiteral("dex2jar on ") + apkName},
+        {E::Exact, W, QString()},
+        {E::Stamped, B, QStringLiteral(" End decompiling ") + apkName},
+        {E::Exact, B, QStringLiteral("The jar file will be in this directory >>> ") + outputFolder},
+        {E::Exact, W, QString()},
+        {E::Stamped, B, QStringLiteral(" Start To Get Resources From ") + apkName},
+        {E::Tool, 0, QStringLiteral("I: Using Apktool on ") + apkName},
+        {E::Exact, W, QString()},
+        {E::Stamped, B, QStringLiteral(" End To Get Resources From ") + apkName},
+        {E::Exact, W, QString()},
+        {E::Stamped, B, QStringLiteral(" All classes extracted from ") + jar},
+        {E::Exact, W, QString()},
+        {E::Stamped, B, QStringLiteral(" Start to decode classes to java")},
+        {E::Tool, 0, QStringLiteral("jad on ")},
+        {E::Exact, W, QString()},
+        {E::Stamped, B, QStringLiteral(" End to decode classes to java")},
+        {E::Exact, W, QString()},
+    };
+}
+
+TEST_F(DecompileJobTest, CompleteRunAddsTheRowsInOrderAndLeavesTheLayout)
+{
+    const QString path = apk(QStringLiteral("my.app.apk"));
+    const QDateTime from = QDateTime::currentDateTime();
+    const JobOutcome outcome = run(path);
+    const QDateTime to = QDateTime::currentDateTime();
+
+    EXPECT_EQ(outcome.end, JobEnd::Completed);
+    EXPECT_TRUE(outcome.toolsSucceeded);
+    EXPECT_TRUE(outcome.stepsSucceeded);
+    const QString folder = m_out + QStringLiteral("/OutPut_my.app");
+    EXPECT_EQ(outcome.outputFolder, folder);
+    expectRows(host.rows,
+               completeRun(QStringLiteral("Trying to Create a directory."), QStringLiteral("my.app.apk"),
+                           folder, folder + QStringLiteral("/my.app_dex2jar.jar")),
+               from, to);
+
+    EXPECT_EQ(host.events, (QStringList{"banner on", "clear", "disabled", "fit", "banner off", "enabled"}));
+    ASSERT_TRUE(host.log.has_value());
+    ASSERT_EQ(host.log->size(), qsizetype(host.rows.size()));
+    for (size_t i = 0; i < host.rows.size(); ++i)
+        EXPECT_EQ(host.log->at(qsizetype(i)), host.rows[i].text);
+
+    for (const char *entry : {"my.app.apk", "my.app_dex2jar.jar", "my.app_dex2jar/a/b/C.class",
+                              "my.app_dex2jar/D.class", "my.app/AndroidManifest.xml", "my.app/res",
+                              "my.app/smali", "my.app/src/a/b/C.java", "my.app/src/D.java"})
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(entry))) << entry;
+    // apktool got the framework folder and its output folder, from the tool folder.
+    QFile calls(m_root.filePath(QStringLiteral("bin/java.log")));
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(calls.readAll().startsWith("-jar apktool.jar d -p framework -o .run-"));
+    // The private work folder is gone.
+    EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"apktool.jar", "dex2jar.sh", "framework", "jad", "lib"}));
+}
+
+TEST_F(DecompileJobTest, MissingInputEndsWithAWarningAndChangesNothing)
+{
+    const struct
+    {
+        QString path;
+        const char *warning;
+    } cases[] = {
+        {QString(), "No project File"},
+        {m_apps + QStringLiteral("/missing.apk"), "File Dose Not Exist"},
+        {m_apps, "File Dose Not Exist"},
+    };
+    for (const auto &c : cases) {
+        host = RecordingHost();
+        host.rows = {OutputLine{QStringLiteral("last run"), 0}};
+        const auto before = snapshot(m_root.path());
+        const JobOutcome outcome = run(c.path);
+        EXPECT_EQ(outcome.end, c.path.isEmpty() ? JobEnd::NoApkGiven : JobEnd::ApkMissing);
+        EXPECT_EQ(host.warnings, QStringList{QLatin1String(c.warning)});
+        EXPECT_EQ(host.rows.size(), 1u); // the last run's rows stay
+        EXPECT_TRUE(host.events.isEmpty());
+        EXPECT_EQ(snapshot(m_root.path()), before);
+    }
+}
+
+TEST_F(DecompileJobTest, ExistingOutputFolderIsAskedAboutOnlyWithoutOverWrite)
+{
+    const QString path = apk(QStringLiteral("game.apk"));
+    const QString folder = m_out + QStringLiteral("/OutPut_game");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/keep.txt"), "mine");
+
+    // Declined: one red row, the banner stopped, nothing on disk changed.
+    const auto before = snapshot(m_root.path());
+    JobOutcome outcome = run(path, false);
+    EXPECT_EQ(outcome.end, JobEnd::OverwriteDeclined);
+    EXPECT_EQ(host.confirms, QStringList{QStringLiteral("Directory Exist !\n\rOver write directory ?")});
+    ASSERT_EQ(host.rows.size(), 1u);
+    EXPECT_EQ(host.rows[0], (OutputLine{QStringLiteral("Directory Exist.User dose not allow Over writing."),
+                                        colours::Red}));
+    EXPECT_EQ(host.events, (QStringList{"banner on", "clear", "banner off"}));
+    EXPECT_EQ(snapshot(m_root.path()), before);
+
+    // Allowed, and with OverWrite ticked (no question): the run goes on, other files stay.
+    for (const bool overwrite : {false, true}) {
+        host = RecordingHost();
+        host.answer = true;
+        outcome = run(path, overwrite);
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_EQ(host.confirms.size(), overwrite ? 0 : 1);
+        ASSERT_FALSE(host.rows.empty());
+        EXPECT_EQ(host.rows[0], (OutputLine{QStringLiteral("Directory Exist. Over Writting directory."),
+                                            colours::PaleGreen}));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/keep.txt")));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/game/src/D.java")));
+    }
+}
+
+TEST_F(DecompileJobTest, OutputFolderThatCannotBeCreatedGivesTheRedRow)
+{
+    const QString path = apk(QStringLiteral("game.apk"));
+    const QString missingParent = m_root.filePath(QStringLiteral("no/such"));
+    const JobOutcome outcome = run(path, true, missingParent);
+    EXPECT_EQ(outcome.end, JobEnd::FolderNotCreated);
+    const std::vector<OutputLine> expected{
+        {QStringLiteral("Trying to Create a directory."), colours::PaleGreen},
+        {QStringLiteral("Could not creat directory. ") + missingParent + QStringLiteral("/OutPut_game"),
+         colours::Red}};
+    EXPECT_EQ(host.rows, expected);
+    EXPECT_FALSE(host.banner);
+    EXPECT_FALSE(QFileInfo::exists(m_root.filePath(QStringLiteral("no"))));
+}
+
+TEST_F(DecompileJobTest, NoJarEndsWithTheMessageAndThePaleBlueRow)
+{
+    const QString path = apk(QStringLiteral("noclasses.apk"));
+    host.log = QStringList{QStringLiteral("earlier log")};
+    const JobOutcome outcome = run(path);
+    EXPECT_EQ(outcome.end, JobEnd::NoClassesInJar);
+    EXPECT_FALSE(outcome.toolsSucceeded);
+    const QString jar = m_out + QStringLiteral("/OutPut_noclasses/noclasses_dex2jar.jar");
+    EXPECT_EQ(host.messages, QStringList{jar});
+    ASSERT_GE(host.rows.size(), 2u);
+    EXPECT_EQ(host.rows[host.rows.size() - 2], (OutputLine{QString(), colours::White}));
+    EXPECT_TRUE(host.rows.back().text.endsWith(QStringLiteral("Error !!!- no files in ") + jar));
+    EXPECT_EQ(host.rows.back().colour, colours::PaleBlue);
+    // The tool's failure is named in red, not left silent.
+    EXPECT_TRUE(host.anyRowContains(QStringLiteral("dex2jar exited with status 1")));
+    EXPECT_FALSE(host.banner);
+    EXPECT_TRUE(host.enabled);
+    EXPECT_EQ(host.log, QStringList{QStringLiteral("earlier log")});
+    EXPECT_FALSE(host.anyRowContains(QStringLiteral("jad on")));
+}
+
+TEST_F(DecompileJobTest, StopInEachToolEndsItSkipsTheRestAndFillsTheLog)
+{
+    for (const QString tool : {QStringLiteral("dex2jar"), QStringLiteral("apktool"), QStringLiteral("jad")}) {
+        SCOPED_TRACE(tool.toStdString());
+        host = RecordingHost();
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        qputenv("STANDIN_HANG", tool.toLocal8Bit());
+        host.onPump = [this, tool](RecordingHost &h) {
+            if (h.anyRowContains(tool + QStringLiteral(" running")))
+                m_stop = true;
+        };
+        const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+        EXPECT_EQ(outcome.end, JobEnd::Stopped);
+        ASSERT_GE(host.rows.size(), 2u);
+        EXPECT_EQ(host.rows[host.rows.size() - 2], (OutputLine{QString(), colours::White}));
+        EXPECT_TRUE(host.rows.back().text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
+        EXPECT_EQ(host.rows.back().colour, colours::Red);
+        EXPECT_FALSE(alive(tool));
+        EXPECT_FALSE(host.banner);
+        EXPECT_TRUE(host.enabled);
+        ASSERT_TRUE(host.log.has_value());
+        EXPECT_EQ(host.log->size(), qsizetype(host.rows.size()));
+        // Nothing after the stopped tool ran or moved.
+        EXPECT_EQ(host.anyRowContains(QStringLiteral("I: Using Apktool")), tool == QLatin1String("jad"));
+        EXPECT_FALSE(host.anyRowContains(QStringLiteral("End to decode")));
+        EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game/src")));
+        EXPECT_EQ(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game")), tool == QLatin1String("jad"));
+        EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
+    }
+}
+
+TEST_F(DecompileJobTest, NoApkNameReachesTheToolsOwnFiles)
+{
+    // Leftovers of an earlier run in the tool folder, and of a run whose
+    // process is gone, must not end up in this run's output.
+    ASSERT_TRUE(QDir().mkpath(m_tools + QStringLiteral("/src/old")));
+    writeFile(m_tools + QStringLiteral("/src/old/Stale.java"), "stale");
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString deadRun = m_tools + QStringLiteral("/.run-%1-abcdef").arg(gonePid);
+    ASSERT_TRUE(QDir().mkpath(deadRun + QStringLiteral("/src")));
+
+    const QString names[] = {
+        "lib.apk", "src.apk", "framework.apk", "apktool.apk", "jad.apk", "dex2jar.apk", "Data.apk",
+        "-dash.apk", "with blank.apk", "quote\"d.apk", "ünïcode.apk", "$(touch pwned).apk",
+        "semi;colon.apk", "back`id`tick.apk", "apktool.jar.apk"};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        host = RecordingHost();
+        const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
+        const QString leftover = m_tools + QLatin1Char('/') + base;
+        if (!QFileInfo::exists(leftover)) // a leftover resources folder of the same base name
+            ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/stale")));
+        auto tools = snapshot(m_tools);
+        std::erase_if(tools, [](const auto &entry) { return entry.first.startsWith(QLatin1String(".run-")); });
+
+        const JobOutcome outcome = run(apk(name));
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_TRUE(outcome.toolsSucceeded);
+        EXPECT_TRUE(outcome.stepsSucceeded);
+        auto after = snapshot(m_tools);
+        EXPECT_EQ(after, tools);
+
+        const QString folder = m_out + QStringLiteral("/OutPut_") + base;
+        for (const QString &entry : {name, base + QStringLiteral("_dex2jar.jar"),
+                                     base + QStringLiteral("_dex2jar/a/b/C.class"),
+                                     base + QStringLiteral("/AndroidManifest.xml"),
+                                     base + QStringLiteral("/src/a/b/C.java")})
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + entry)) << entry.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + base + QStringLiteral("/src/old")));
+        EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + base + QStringLiteral("/stale")));
+        if (QFileInfo::exists(leftover + QStringLiteral("/stale")))
+            QDir(leftover).removeRecursively();
+    }
+    EXPECT_FALSE(QFileInfo::exists(deadRun));
+    EXPECT_FALSE(QFileInfo::exists(m_apps + QStringLiteral("/pwned")));
+    EXPECT_FALSE(QFileInfo::exists(m_tools + QStringLiteral("/pwned")));
+}
+
+TEST_F(DecompileJobTest, JarEntriesThatClimbOutAreRefusedAndReportedInRed)
+{
+    const QString evilJar = m_root.filePath(QStringLiteral("evil.jar"));
+    makeJar(evilJar, {"ok/A.class", "../../escaped.class"});
+    qputenv("STANDIN_JAR", evilJar.toLocal8Bit());
+    const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+    EXPECT_EQ(outcome.end, JobEnd::Completed);
+    EXPECT_FALSE(outcome.stepsSucceeded);
+    const QString folder = m_out + QStringLiteral("/OutPut_game");
+    EXPECT_TRUE(host.anyRowContains(QStringLiteral("Error openning file  ") + folder
+                                    + QStringLiteral("/game_dex2jar.jar")));
+    bool refusedRow = false;
+    for (const OutputLine &row : host.rows)
+        refusedRow = refusedRow || (row.colour == colours::Red && row.text.contains(QStringLiteral("escaped.class")));
+    EXPECT_TRUE(refusedRow);
+    EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/escaped.class")));
+    EXPECT_FALSE(QFileInfo::exists(m_root.filePath(QStringLiteral("escaped.class"))));
+    // jad still ran on what was unpacked.
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/game/src/ok/A.java")));
+}
+
+TEST_F(DecompileJobTest, ApkThatAlreadyLiesInItsOutputFolderIsNotLost)
+{
+    // The output field names the APK's own folder's parent: the APK copy is the APK itself.
+    const QString folder = m_out + QStringLiteral("/OutPut_game");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/game.apk");
+    writeFile(path, "PK the only copy");
+    const JobOutcome outcome = run(path);
+    EXPECT_EQ(outcome.end, JobEnd::Completed);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("PK the only copy"));
+}
+
+TEST_F(DecompileJobTest, ToolThatCannotStartIsNamedAndTheJobGoesOn)
+{
+    QFile::remove(m_tools + QStringLiteral("/jad"));
+    const auto tools = snapshot(m_tools);
+    const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+    EXPECT_EQ(outcome.end, JobEnd::Completed);
+    EXPECT_FALSE(outcome.toolsSucceeded);
+    bool named = false;
+    for (const OutputLine &row : host.rows)
+        named = named || (row.colour == colours::Red && row.text.startsWith(QStringLiteral("jad could not be started")));
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(host.rows.back() == (OutputLine{QString(), colours::White}));
+    EXPECT_EQ(snapshot(m_tools), tools);
+}
+
+} // namespace
