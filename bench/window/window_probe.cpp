@@ -1,0 +1,94 @@
+// Starts the window the way `veltrum` does (or, with --peer, a bare
+// QMainWindow), prints the milliseconds since process start at which it is
+// first painted and the resident memory once idle, and quits without the
+// close query, so no settings file is written.
+// --screenshots DIR saves a picture of each page instead.
+#include "ui/main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <time.h>
+
+namespace {
+
+// Milliseconds since the process started, from the kernel's record of it.
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble(); // field 22: starttime
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool peer = args.contains(QStringLiteral("--peer"));
+    const int shotsAt = args.indexOf(QStringLiteral("--screenshots"));
+
+    std::unique_ptr<QMainWindow> window;
+    if (peer) {
+        window = std::make_unique<QMainWindow>();
+        window->resize(897, 595);
+    } else {
+        window = std::make_unique<veltrum::ui::TForm1>();
+    }
+    window->show();
+
+    if (shotsAt > 0) {
+        const QString folder = args.value(shotsAt + 1);
+        QDir().mkpath(folder);
+        auto *form = static_cast<veltrum::ui::TForm1 *>(window.get());
+        QTimer::singleShot(300, &app, [&] {
+            const char *names[] = {"decompile", "edit-log", "java-editor", "options", "help"};
+            for (int i = 0; i < form->PageControl1->count(); ++i) {
+                form->PageControl1->setCurrentIndex(i);
+                app.processEvents();
+                form->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(names[i])));
+            }
+            app.exit(0);
+        });
+        return app.exec();
+    }
+
+    // The first pass of the event loop after show() paints the window.
+    QTimer::singleShot(0, &app, [&] {
+        std::printf("shown_ms %.1f\n", msSinceProcessStart());
+        std::fflush(stdout);
+        QTimer::singleShot(500, &app, [&] {
+            std::printf("rss_kib %ld\n", residentKiB());
+            std::fflush(stdout);
+            app.exit(0);
+        });
+    });
+    return app.exec();
+}

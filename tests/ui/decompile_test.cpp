@@ -1,0 +1,238 @@
+// A decompile run from the window's button, with stand-in tools in a tool
+// folder of the test's own, and the file searches from the window.
+#include "fakedialogs.h"
+
+#include "ui/main.h"
+#include "ui/pathedit.h"
+
+#include "panes/textpane.h"
+#include "pipeline/outputpanemodel.h"
+#include "pipeline/outputpaneview.h"
+#include "platform/busybanner.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using veltrum::ui::TForm1;
+
+namespace {
+
+void writeScript(const QString &path, const QByteArray &body)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+class DecompileFromWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(exeFolder.isValid() && work.isValid());
+        const QString data = exeFolder.filePath(QStringLiteral("Data"));
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/classes/com/example")));
+        QFile cls(data + QStringLiteral("/classes/com/example/Main.class"));
+        ASSERT_TRUE(cls.open(QIODevice::WriteOnly));
+        cls.write("\xCA\xFE\xBA\xBE");
+        cls.close();
+        QProcess zip;
+        zip.setWorkingDirectory(data + QStringLiteral("/classes"));
+        zip.start(QStringLiteral("zip"), {QStringLiteral("-qr"), QStringLiteral("../classes.jar"), QStringLiteral(".")});
+        ASSERT_TRUE(zip.waitForFinished(60000));
+        ASSERT_EQ(zip.exitCode(), 0);
+
+        // dex2jar: the jar beside its input.
+        writeScript(data + QStringLiteral("/dex2jar.sh"),
+                    "echo dex2jar on \"$1\"\ncp classes.jar \"${1%.*}_dex2jar.jar\"\n");
+        // jad: one source file under the -d folder.
+        writeScript(data + QStringLiteral("/jad"),
+                    "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
+                    "mkdir -p \"$out/com/example\" && echo 'class Main {}' > \"$out/com/example/Main.java\"\n"
+                    "echo jad done\n");
+        QFile(data + QStringLiteral("/apktool.jar")).open(QIODevice::WriteOnly);
+        // java on the search path: apktool's decode makes its -o folder.
+        const QString bin = work.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        writeScript(bin + QStringLiteral("/java"),
+                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                    "mkdir -p \"$out\" && echo '<manifest/>' > \"$out/AndroidManifest.xml\"\n"
+                    "echo apktool done\n");
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
+
+        apk = work.filePath(QStringLiteral("game.apk"));
+        QFile a(apk);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("not really an apk");
+        a.close();
+
+        TForm1::Options options;
+        options.executableFolder = exeFolder.path() + QLatin1Char('/');
+        options.dialogs = &dialogs;
+        form = std::make_unique<TForm1>(options);
+        form->show();
+    }
+
+    void TearDown() override { qputenv("PATH", oldPath); }
+
+    QTemporaryDir exeFolder, work;
+    QByteArray oldPath;
+    QString apk;
+    veltrum::test::FakeDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(DecompileFromWindow, ButtonRunsTheJobIntoThePaneAndTheLog)
+{
+    form->JvDirectoryEdit2->setText(QLatin1Char('"') + apk + QLatin1Char('"'));
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), apk);
+    form->JvDirectoryEdit4->setText(work.path());
+    EXPECT_EQ(form->Label4->text(), work.path() + QStringLiteral("/OutPut_game"));
+
+    // What the window looked like while the rows came in.
+    QList<bool> bannerSeen, buttonEnabled, menuEnabled;
+    veltrum::pipeline::OutputPaneModel *model = form->ListBox3->paneModel();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, form.get(), [&] {
+        bannerSeen << form->Image2->isVisible();
+        buttonEnabled << form->DisaasmBtn->isEnabled();
+        menuEnabled << form->Compile2->isEnabled();
+    });
+
+    form->DisaasmBtn->click();
+
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_GT(model->count(), 10);
+    EXPECT_TRUE(bannerSeen.contains(true));
+    EXPECT_FALSE(buttonEnabled.contains(true));
+    EXPECT_FALSE(menuEnabled.contains(true));
+    EXPECT_FALSE(form->Image2->isVisible());
+    EXPECT_TRUE(form->DisaasmBtn->isEnabled());
+    EXPECT_TRUE(form->Compile2->isEnabled());
+
+    const QStringList rows = model->texts();
+    EXPECT_TRUE(rows.join(QString()).contains(QStringLiteral("dex2jar on ")));
+    EXPECT_TRUE(rows.join(QString()).contains(QStringLiteral("jad done")));
+    // The log pane holds exactly the pane's rows.
+    const QStringList logLines = QString::fromUtf8(form->SynEdit3->text().toUtf8())
+                                     .split(QStringLiteral("\r\n"));
+    EXPECT_EQ(logLines, rows);
+    EXPECT_TRUE(QFileInfo(work.filePath(QStringLiteral("OutPut_game/game/src/com/example/Main.java"))).isFile());
+
+    // The project scan lists the new sources and a click opens one.
+    form->ScanProfectDirecftory1->trigger();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet5);
+    ASSERT_EQ(form->ListBox1->paneModel()->count(), 1);
+    const QString java = form->ListBox1->paneModel()->line(0).text;
+    EXPECT_TRUE(java.endsWith(QStringLiteral("/com/example/Main.java")));
+    form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
+    EXPECT_EQ(form->Label6->text(), java);
+    EXPECT_TRUE(form->SynEdit1->text().contains(QStringLiteral("class Main")));
+}
+
+TEST_F(DecompileFromWindow, MissingInputGivesTheWarnings)
+{
+    form->JvDirectoryEdit2->setText(QString());
+    form->Compile2->trigger();
+    form->JvDirectoryEdit2->setText(work.filePath(QStringLiteral("nothing.apk")));
+    form->DisaasmBtn->click();
+    EXPECT_EQ(dialogs.warnings, (QStringList{QStringLiteral("No project File"), QStringLiteral("File Dose Not Exist")}));
+    EXPECT_TRUE(form->DisaasmBtn->isEnabled());
+    EXPECT_TRUE(form->Compile2->isEnabled());
+}
+
+TEST_F(DecompileFromWindow, FieldButtons)
+{
+    form->JvDirectoryEdit2->setText(apk);
+    form->SpeedButton2->click();
+    EXPECT_EQ(form->JvDirectoryEdit4->text(), work.path());
+    form->SpeedButton1->click();
+    EXPECT_TRUE(form->JvDirectoryEdit4->text().isEmpty());
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("/OutPut_game"));
+
+    // The browse button of the APK field offers APK files in Qt's filter form.
+    dialogs.openAnswer = work.filePath(QStringLiteral("other.apk"));
+    form->JvDirectoryEdit2->browseButton()->click();
+    EXPECT_EQ(dialogs.lastFilter, QStringLiteral("APK files (*.apk);;All files (*)"));
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), dialogs.openAnswer);
+}
+
+TEST_F(DecompileFromWindow, ApkFinderFillsTheListAndTheField)
+{
+    QDir(work.path()).mkpath(QStringLiteral("tree/sub"));
+    for (const char *name : {"tree/a.apk", "tree/sub/b.APK", "tree/sub/c.txt"})
+        QFile(work.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
+    form->JvDirectoryEdit3->setText(work.filePath(QStringLiteral("tree")));
+    EXPECT_EQ(form->Label12->text(), work.filePath(QStringLiteral("tree")));
+
+    QList<bool> scanCommandsOn;
+    QObject::connect(form->ListBox2->paneModel(), &QAbstractItemModel::rowsInserted, form.get(), [&] {
+        scanCommandsOn << form->Scan1->isEnabled() << form->BitBtn2->isEnabled()
+                       << form->ScanAnyDirectory1->isEnabled();
+        EXPECT_TRUE(form->StopScan1->isEnabled());
+        EXPECT_TRUE(form->BitBtn3->isEnabled());
+    });
+    form->BitBtn2->click();
+    const QStringList rows = form->ListBox2->paneModel()->texts();
+    EXPECT_EQ(rows, (QStringList{work.filePath(QStringLiteral("tree/a.apk")),
+                                 work.filePath(QStringLiteral("tree/sub/b.APK"))}));
+    EXPECT_FALSE(scanCommandsOn.contains(true));
+    EXPECT_TRUE(form->BitBtn2->isEnabled());
+    EXPECT_TRUE(form->Image2->isHidden());
+    EXPECT_GT(form->ListBox2->horizontalExtent(), 0);
+
+    const QModelIndex second = form->ListBox2->model()->index(1, 0);
+    form->ListBox2->setCurrentIndex(second);
+    EXPECT_EQ(form->Label12->text(), rows[1]);
+    emit form->ListBox2->doubleClicked(second);
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), rows[1]);
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("/OutPut_b"));
+
+    // An empty folder field: the warning, with the banner running behind it.
+    bool bannerBehindWarning = false;
+    dialogs.onWarning = [&] { bannerBehindWarning = form->Image2->isVisible(); };
+    form->JvDirectoryEdit3->setText(QString());
+    form->Scan1->trigger();
+    EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("No project directory")});
+    EXPECT_TRUE(bannerBehindWarning);
+    EXPECT_EQ(form->ListBox2->paneModel()->count(), 0);
+    EXPECT_TRUE(form->Image2->isHidden());
+}
+
+TEST_F(DecompileFromWindow, FreeScanAppendsAndProjectScanDialogCancel)
+{
+    QDir(work.path()).mkpath(QStringLiteral("src"));
+    QFile(work.filePath(QStringLiteral("src/A.java"))).open(QIODevice::WriteOnly);
+    dialogs.selectAnswer = work.filePath(QStringLiteral("src"));
+    form->ScanAnyDirectory1->trigger();
+    form->SpeedButton12->click();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    EXPECT_EQ(form->ListBox1->paneModel()->count(), 2);
+
+    // No project folder and the dialog cancelled: an empty list.
+    dialogs.selectAnswer.clear();
+    form->JvDirectoryEdit2->setText(apk);
+    form->SpeedButton10->click();
+    EXPECT_EQ(form->ListBox1->paneModel()->count(), 0);
+    EXPECT_TRUE(form->SpeedButton10->isEnabled());
+    EXPECT_TRUE(form->Image2->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Start-up and shutdown: first start, title, Help label, settings on close,
+// the standard error box.
+#include "fakedialogs.h"
+
+#include "ui/main.h"
+#include "ui/helptext.h"
+#include "ui/pathedit.h"
+
+#include "panes/statusbar.h"
+#include "platform/busybanner.h"
+
+#include "veltrum/version.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using veltrum::ui::TForm1;
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    std::unique_ptr<TForm1> makeForm()
+    {
+        TForm1::Options options;
+        options.executableFolder = folder.path() + QLatin1Char('/');
+        options.dialogs = &dialogs;
+        return std::make_unique<TForm1>(options);
+    }
+
+    QString settingsPath() const
+    {
+        return folder.path() + QLatin1Char('/')
+            + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini");
+    }
+
+    QTemporaryDir folder;
+    veltrum::test::FakeDialogs dialogs;
+};
+
+TEST_F(StartupTest, FirstStartWithoutSettingsOrTools)
+{
+    auto form = makeForm();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    EXPECT_TRUE(form->JvDirectoryEdit4->text().isEmpty());
+    EXPECT_TRUE(form->JvDirectoryEdit2->text().isEmpty());
+    EXPECT_EQ(form->JvDirectoryEdit3->text(), QStringLiteral("c:\\"));
+    EXPECT_EQ(form->Label12->text(), QStringLiteral("c:\\"));
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(form->CheckBox2->isChecked());
+    EXPECT_TRUE(form->Image2->isHidden());
+    EXPECT_FALSE(form->Image2->isRunning());
+    EXPECT_EQ(form->windowTitle(),
+              veltrum::ui::DesignCaption() + QStringLiteral("    Ver ") + QLatin1String(VELTRUM_VERSION));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Veltrum https://veltrum.example.org    Ver 1.0.0.4"));
+    // The tool folder came out of the embedded archive; no archive stays behind.
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Data/apktool.jar"))).isFile());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Data/dex2jar.sh"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Data.zip"))));
+    // The load does not create the settings file.
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+}
+
+TEST_F(StartupTest, HelpPageShowsTheFileVersion)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    auto form = makeForm();
+    EXPECT_EQ(form->Label13->text(), QStringLiteral("Ver "));
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_EQ(form->Label13->text(), QStringLiteral("Ver "));
+    form->PageControl1->setCurrentWidget(form->TabSheet4);
+    EXPECT_EQ(form->Label13->text(), QStringLiteral("File Ver 1.0.0.4"));
+}
+
+TEST_F(StartupTest, ActivationFillsStatusBarsAndRepeatsHarmlessly)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    auto form = makeForm();
+    for (int i = 0; i < 3; ++i)
+        form->FormActivate();
+    for (auto *bar : {form->StatusBar1, form->StatusBar2}) {
+        EXPECT_EQ(bar->panelText(0), QStringLiteral("     1:  1"));
+        EXPECT_EQ(bar->panelText(1), QString());
+        EXPECT_EQ(bar->panelText(2), QStringLiteral("Insert"));
+    }
+}
+
+TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllFiveKeys)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    {
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Directories]\r\nOutPut=/out\r\nPROJECT=\"/apps/\"game\".apk\"\r\nLastScan=/scan\r\n"
+                "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0x1\r\n[Other]\r\nkeep=me\r\n");
+    }
+    auto form = makeForm();
+    EXPECT_EQ(form->JvDirectoryEdit4->text(), QStringLiteral("/out"));
+    // One pair of enclosing quotes goes with the reading, the rest with the field's handler.
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), QStringLiteral("/apps/game.apk"));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("/out/OutPut_game"));
+    EXPECT_EQ(form->Label12->text(), QStringLiteral("/scan"));
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+
+    form->show();
+    form->JvDirectoryEdit3->setText(QStringLiteral("/elsewhere"));
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    const QString ini = readAll(settingsPath());
+    for (const char *line : {"OutPut=/out", "PROJECT=/apps/game.apk", "LastScan=/elsewhere",
+                             "SubDirScan=0", "OverWriteDir=1", "keep=me"})
+        EXPECT_TRUE(ini.contains(QLatin1String(line))) << line << "\n" << ini.toStdString();
+}
+
+TEST_F(StartupTest, FirstCloseCreatesTheFile)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    auto form = makeForm();
+    form->show();
+    EXPECT_TRUE(form->close());
+    const QString ini = readAll(settingsPath());
+    EXPECT_TRUE(ini.contains(QStringLiteral("LastScan=c:\\"))) << ini.toStdString();
+    EXPECT_LT(ini.indexOf(QStringLiteral("[Directories]")), ini.indexOf(QStringLiteral("[Options]")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("SubDirScan=1")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("OverWriteDir=1")));
+}
+
+// A settings file that cannot be written keeps the window open and says why;
+// the window goes on working and closes once the file can be written.
+TEST_F(StartupTest, UnwritableSettingsKeepTheWindowOpen)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    // A folder where the file should be: not even root can write it.
+    ASSERT_TRUE(QDir().mkpath(settingsPath()));
+    auto form = makeForm();
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors.constFirst(), QStringLiteral("Unable to write to ") + settingsPath() + QLatin1Char('.'));
+    EXPECT_EQ(dialogs.errorTitles.constFirst(), QCoreApplication::applicationName());
+
+    // The next command works.
+    form->Option1->trigger();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet2);
+
+    ASSERT_TRUE(QDir(settingsPath()).removeRecursively());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+TEST_F(StartupTest, ErrorBoxTextRule)
+{
+    struct Case { const char *in; const char *out; };
+    const Case cases[] = {
+        {"Cannot open file /x/a.java", "Cannot open file /x/a.java."},
+        {"Ends with a full stop.", "Ends with a full stop."},
+        {"Ends in a bang!", "Ends in a bang!"},       // "!" sorts before "."
+        {"Stream write error", "Stream write error."},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TForm1::ErrorBoxText(QLatin1String(c.in)), QLatin1String(c.out)) << c.in;
+}
+
+// A handler that fails shows the error box; the program goes on.
+TEST_F(StartupTest, FailingHandlerShowsTheErrorAndTheNextCommandWorks)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    auto form = makeForm();
+    dialogs.openAnswer = folder.filePath(QStringLiteral("missing.java"));
+    form->OpenJavaFile1->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors.constFirst(), QStringLiteral("Cannot open file ") + dialogs.openAnswer + QLatin1Char('.'));
+
+    form->Option1->trigger();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet2);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+} // namespace
