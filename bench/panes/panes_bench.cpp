@@ -3,6 +3,7 @@
 // run. Usage: panes_bench [--keep <folder>] (keeps the files it makes).
 #include "panes/editorsetup.h"
 #include "panes/printing.h"
+#include "panes/textfile.h"
 #include "panes/textpane.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -105,6 +106,12 @@ int main(int argc, char **argv)
     }
     const double peerWrite = ms(timer);
 
+    // The same durable replace with no editor in between: what the save costs beyond the disk.
+    const QByteArray peerBytes = peerText.toUtf8();
+    timer.restart();
+    writeTextFile(folder + QStringLiteral("/PeerSaveFile.java"), peerBytes);
+    const double peerSaveFile = ms(timer);
+
     QFile check(saved);
     check.open(QIODevice::ReadOnly);
     const bool identical = check.readAll() == bytes;
@@ -115,6 +122,8 @@ int main(int argc, char **argv)
     std::printf("  save (temporary file + rename):    %8.1f ms (target <= 1000 ms), byte-identical: %s\n",
                 save, identical ? "yes" : "NO");
     std::printf("  peer QString::toUtf8 + QFile::write: %8.1f ms   ratio %.2f\n", peerWrite, save / peerWrite);
+    std::printf("  peer QSaveFile of the same bytes (fsync + rename): %8.1f ms   ratio %.2f\n", peerSaveFile,
+                save / peerSaveFile);
 
     // --- Print 10,000 lines to PDF ---
     QByteArray tenK;

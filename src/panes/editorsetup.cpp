@@ -125,12 +125,19 @@ void showLineNumbers(QsciScintilla *editor)
     }
 }
 
-QByteArray documentBytes(const QsciScintilla *editor)
+QByteArray documentBytesView(const QsciScintilla *editor)
 {
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const auto *data = static_cast<const char *>(
         editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return QByteArray(data, qsizetype(length));
+    return QByteArray::fromRawData(data, qsizetype(length));
+}
+
+QByteArray documentBytes(const QsciScintilla *editor)
+{
+    QByteArray bytes = documentBytesView(editor);
+    bytes.detach();
+    return bytes;
 }
 
 void setDocumentBytes(QsciScintilla *editor, const QByteArray &bytes)
@@ -140,8 +147,15 @@ void setDocumentBytes(QsciScintilla *editor, const QByteArray &bytes)
     editor->setUtf8(isValidUtf8(bytes));
     // One allocation up front instead of the gap buffer growing step by step.
     editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, (unsigned long)(bytes.size() + 1));
+    // Nobody needs to hear about the insertion piece by piece: QScintilla
+    // would turn all of it into a QString for accessibility, which doubles
+    // the time for a large file. The view itself is updated regardless.
+    const long eventMask = editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
                           bytes.constData());
+    editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, (unsigned long)eventMask);
+    emit editor->linesChanged();
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);

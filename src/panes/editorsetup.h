@@ -30,6 +30,9 @@ void showLineNumbers(QsciScintilla *editor);
 // so bytes that are not UTF-8 come back unchanged.
 QByteArray documentBytes(const QsciScintilla *editor);
 
+// The same bytes without a copy: valid only until the document next changes.
+QByteArray documentBytesView(const QsciScintilla *editor);
+
 // Replaces the document with these bytes, with no undo step and the modified
 // flag cleared. Valid UTF-8 is shown as UTF-8; anything else switches the
 // editor to 8-bit mode (each byte one Latin-1 character) so no byte is lost.

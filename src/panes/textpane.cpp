@@ -39,7 +39,8 @@ void TextPane::loadFromFile(const QString &path)
 
 void TextPane::saveToFile(const QString &path) const
 {
-    writeTextFile(path, text());
+    // Nothing can edit the document while the write runs on this thread.
+    writeTextFile(path, documentBytesView(m_editor));
 }
 
 void TextPane::setLines(const QStringList &lines)
