@@ -1,6 +1,7 @@
 // Text panes: open and save a 50 MB Java file through the Java editor, and
 // print a 10,000-line file to PDF, each against a plain peer timed in the same
-// run. Usage: panes_bench [--keep <folder>] (keeps the files it makes).
+// run; every figure is the median of three rounds.
+// Usage: panes_bench [--keep <folder>] (keeps the files it makes there).
 #include "panes/editorsetup.h"
 #include "panes/printing.h"
 #include "panes/textfile.h"
@@ -16,11 +17,16 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace veltrum::panes;
 
 namespace {
+
+constexpr int Rounds = 3;
 
 QByteArray javaText(qint64 targetBytes)
 {
@@ -48,9 +54,17 @@ void writeFile(const QString &path, const QByteArray &bytes)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
-double ms(const QElapsedTimer &timer)
+double medianMs(const std::function<void()> &work)
 {
-    return timer.nsecsElapsed() / 1e6;
+    std::vector<double> times;
+    for (int i = 0; i < Rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -70,13 +84,12 @@ int main(int argc, char **argv)
     const QByteArray bytes = javaText(50LL << 20);
     writeFile(big, bytes);
 
-    QElapsedTimer timer;
-    timer.start();
-    QFile peerFile(big);
-    peerFile.open(QIODevice::ReadOnly);
-    const QString peerText = QString::fromUtf8(peerFile.readAll());
-    const double peerRead = ms(timer);
-    peerFile.close();
+    QString peerText;
+    const double peerRead = medianMs([&] {
+        QFile file(big);
+        file.open(QIODevice::ReadOnly);
+        peerText = QString::fromUtf8(file.readAll());
+    });
 
     QsciScintilla editor;
     setupEditor(&editor, EditorKind::Java);
@@ -86,43 +99,39 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     TextPane pane(&editor, EditorKind::Java, QStringLiteral("Java File"));
 
-    timer.restart();
-    pane.openFromList(big);
-    editor.repaint(); // shown: the first screen is laid out, coloured and painted
-    QApplication::processEvents();
-    const double open = ms(timer);
+    const double open = medianMs([&] {
+        pane.openFromList(big);
+        editor.repaint(); // shown: the first screen laid out, coloured and painted
+        QApplication::processEvents();
+    });
 
     const QString saved = folder + QStringLiteral("/Saved.java");
-    timer.restart();
-    pane.saveToFile(saved);
-    const double save = ms(timer);
+    const double save = medianMs([&] { pane.saveToFile(saved); });
 
-    const QString peerSaved = folder + QStringLiteral("/PeerSaved.java");
-    timer.restart();
-    {
-        QFile out(peerSaved);
+    const double peerWrite = medianMs([&] {
+        QFile out(folder + QStringLiteral("/PeerSaved.java"));
         out.open(QIODevice::WriteOnly);
         out.write(peerText.toUtf8());
-    }
-    const double peerWrite = ms(timer);
-
-    // The same durable replace with no editor in between: what the save costs beyond the disk.
+    });
+    // The same durable replace with no editor in between.
     const QByteArray peerBytes = peerText.toUtf8();
-    timer.restart();
-    writeTextFile(folder + QStringLiteral("/PeerSaveFile.java"), peerBytes);
-    const double peerSaveFile = ms(timer);
+    const double peerSaveFile =
+        medianMs([&] { writeTextFile(folder + QStringLiteral("/PeerSaveFile.java"), peerBytes); });
 
     QFile check(saved);
     check.open(QIODevice::ReadOnly);
     const bool identical = check.readAll() == bytes;
 
-    std::printf("panes: 50 MB Java file (%lld bytes, %d lines)\n", (long long)bytes.size(), editor.lines());
-    std::printf("  open into the Java editor and show: %8.1f ms (target <= 1000 ms)\n", open);
-    std::printf("  peer QFile::readAll + QString::fromUtf8: %8.1f ms   ratio %.2f\n", peerRead, open / peerRead);
-    std::printf("  save (temporary file + rename):    %8.1f ms (target <= 1000 ms), byte-identical: %s\n",
+    std::printf("panes: 50 MB Java file (%lld bytes, %d lines), median of %d rounds\n",
+                (long long)bytes.size(), editor.lines(), Rounds);
+    std::printf("  open into the Java editor and show:          %8.1f ms (target <= 1000 ms)\n", open);
+    std::printf("    peer QFile::readAll + QString::fromUtf8:   %8.1f ms   ratio %.2f\n", peerRead,
+                open / peerRead);
+    std::printf("  save (temporary file, fsync, rename):        %8.1f ms (target <= 1000 ms), byte-identical: %s\n",
                 save, identical ? "yes" : "NO");
-    std::printf("  peer QString::toUtf8 + QFile::write: %8.1f ms   ratio %.2f\n", peerWrite, save / peerWrite);
-    std::printf("  peer QSaveFile of the same bytes (fsync + rename): %8.1f ms   ratio %.2f\n", peerSaveFile,
+    std::printf("    peer QString::toUtf8 + QFile::write:       %8.1f ms   ratio %.2f\n", peerWrite,
+                save / peerWrite);
+    std::printf("    peer QSaveFile of the same bytes:          %8.1f ms   ratio %.2f\n", peerSaveFile,
                 save / peerSaveFile);
 
     // --- Print 10,000 lines to PDF ---
@@ -135,13 +144,12 @@ int main(int argc, char **argv)
     source.kind = EditorKind::Java;
     source.font = editorTextFont();
     source.title = QStringLiteral("Printing file Java File");
-    timer.restart();
-    const int pages = printToPdf(source, folder + QStringLiteral("/TenK.pdf"), QPageSize(QPageSize::A4),
-                                 QDateTime::currentDateTime());
-    const double print = ms(timer);
-
-    timer.restart();
-    {
+    int pages = 0;
+    const double print = medianMs([&] {
+        pages = printToPdf(source, folder + QStringLiteral("/TenK.pdf"), QPageSize(QPageSize::A4),
+                           QDateTime::currentDateTime());
+    });
+    const double peerPrint = medianMs([&] {
         QTextDocument doc;
         QFont font = editorTextFont();
         font.setPointSize(6);
@@ -152,10 +160,9 @@ int main(int argc, char **argv)
         printer.setOutputFileName(folder + QStringLiteral("/TenKPeer.pdf"));
         printer.setPageSize(QPageSize(QPageSize::A4));
         doc.print(&printer);
-    }
-    const double peerPrint = ms(timer);
+    });
     std::printf("panes: print 10,000 lines (Java colouring) to PDF: %8.1f ms, %d pages\n", print, pages);
-    std::printf("  peer QTextDocument::print of the same text at 6 pt: %8.1f ms   ratio %.2f\n", peerPrint,
+    std::printf("    peer QTextDocument::print, same text at 6 pt: %8.1f ms   ratio %.2f\n", peerPrint,
                 print / peerPrint);
     return identical ? 0 : 1;
 }
