@@ -91,21 +91,16 @@ QString QtDialogs::selectDirectory(QWidget *parent)
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtFilterFromDelphiFilter(const QString &filter)
+std::optional<QString> PaneFileDialogs::askSaveFileName(const QString &initialName)
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts.at(i);
-        QString patterns = parts.at(i + 1);
-        QStringList list = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString &p : list)
-            if (p == QLatin1String("*.*"))
-                p = QStringLiteral("*");
-        name.replace(patterns, list.join(QLatin1Char(' ')));
-        out << name;
-    }
-    return out.join(QStringLiteral(";;"));
+    const QString chosen = m_dialogs.saveFileName(m_parent, initialName);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+}
+
+std::optional<QString> PaneFileDialogs::askOpenFileName(const QString &nameFilters)
+{
+    const QString chosen = m_dialogs.openFileName(m_parent, QString(), nameFilters);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 
 } // namespace veltrum::ui

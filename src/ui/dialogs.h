@@ -1,6 +1,10 @@
 #pragma once
 
+#include "panes/panecommands.h"
+
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -46,8 +50,17 @@ public:
     QString selectDirectory(QWidget *parent) override;
 };
 
-// Converts a filter of the form "Name|pattern|Name|pattern" into Qt's
-// "Name;;Name" form; "*.*" becomes "*" so files without a dot show too.
-QString QtFilterFromDelphiFilter(const QString &filter);
+// The pane commands' save and open dialogs, answered through Dialogs.
+class PaneFileDialogs : public panes::FileDialogs
+{
+public:
+    PaneFileDialogs(Dialogs &dialogs, QWidget *parent) : m_dialogs(dialogs), m_parent(parent) {}
+    std::optional<QString> askSaveFileName(const QString &initialName) override;
+    std::optional<QString> askOpenFileName(const QString &nameFilters) override;
+
+private:
+    Dialogs &m_dialogs;
+    QWidget *m_parent;
+};
 
 } // namespace veltrum::ui

@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "discovery/searchfiles.h"
 #include "panes/editorsetup.h"
+#include "panes/panecommands.h"
 #include "panes/printing.h"
 #include "panes/statusbar.h"
 #include "panes/textpane.h"
@@ -71,7 +72,6 @@ bool hasSelection(const pipeline::OutputPaneView *list)
 }
 
 const char kApkFilter[] = "APK files (*.apk)|*.apk|All files (*.*)|*.*";
-const char kJavaFilter[] = "Java (*.java)|*.java|All Files (*.*)|*.*";
 
 } // namespace
 
@@ -136,7 +136,7 @@ void TForm1::wireHandlers()
     connect(JvDirectoryEdit2, &PathEdit::browseRequested, this, [this] {
         guarded([this] {
             const QString chosen = m_dialogs->openFileName(this, JvDirectoryEdit2->text(),
-                                                           QtFilterFromDelphiFilter(QLatin1String(kApkFilter)));
+                                                           panes::qtNameFilters(QLatin1String(kApkFilter)));
             if (!chosen.isEmpty())
                 JvDirectoryEdit2->setText(chosen);
         });
@@ -587,72 +587,15 @@ void TForm1::SynEdit3StatusChange()
     m_logStatus->statusChange(panes::StatusChange::All);
 }
 
-void TForm1::SaveLogFile1Click()
-{
-    PageControl1->setCurrentWidget(TabSheet3);
-    const QString chosen = m_dialogs->saveFileName(this, m_lastSaveName);
-    if (chosen.isEmpty())
-        return;
-    m_lastSaveName = chosen;
-    m_logPane->saveToFile(chosen);
-}
-
-void TForm1::SpeedButton7Click()
-{
-    SaveLogFile1Click();
-}
-
-void TForm1::SpeedButton8Click()
-{
-    m_logPane->clear();
-}
-
-void TForm1::ClearLogFile1Click()
-{
-    SpeedButton8Click();
-}
-
-void TForm1::SpeedButton3Click()
-{
-    PageControl1->setCurrentWidget(TabSheet5);
-    const QString chosen = m_dialogs->saveFileName(this, m_lastSaveName);
-    if (chosen.isEmpty())
-        return;
-    m_lastSaveName = chosen;
-    m_javaPane->saveToFile(chosen);
-}
-
-void TForm1::SpeedButton4Click()
-{
-    m_javaPane->clear();
-    m_javaPane->setTitle(m_javaPane->defaultTitle());
-}
-
-void TForm1::SpeedButton6Click()
-{
-    PageControl1->setCurrentWidget(TabSheet5);
-    m_javaPane->clear();
-    const QString chosen = m_dialogs->openFileName(this, QString(),
-                                                   QtFilterFromDelphiFilter(QLatin1String(kJavaFilter)));
-    if (chosen.isEmpty())
-        return;
-    m_javaPane->loadFromFile(chosen);
-}
-
-void TForm1::SpeedButton9Click()
-{
-    panes::printToDefaultPrinter(panes::printSourceFor(*m_logPane));
-}
-
-void TForm1::PrintLogFile1Click()
-{
-    PageControl1->setCurrentWidget(TabSheet3);
-    SpeedButton9Click();
-}
-
-void TForm1::SpeedButton5Click()
-{
-    panes::printToDefaultPrinter(panes::printSourceFor(*m_javaPane));
-}
+void TForm1::SaveLogFile1Click() { m_paneCommands->SaveLogFile1Click(); }
+void TForm1::SpeedButton7Click() { m_paneCommands->SpeedButton7Click(); }
+void TForm1::SpeedButton8Click() { m_paneCommands->SpeedButton8Click(); }
+void TForm1::ClearLogFile1Click() { m_paneCommands->ClearLogFile1Click(); }
+void TForm1::SpeedButton3Click() { m_paneCommands->SpeedButton3Click(); }
+void TForm1::SpeedButton4Click() { m_paneCommands->SpeedButton4Click(); }
+void TForm1::SpeedButton6Click() { m_paneCommands->SpeedButton6Click(); }
+void TForm1::SpeedButton9Click() { m_paneCommands->SpeedButton9Click(); }
+void TForm1::PrintLogFile1Click() { m_paneCommands->PrintLogFile1Click(); }
+void TForm1::SpeedButton5Click() { m_paneCommands->SpeedButton5Click(); }
 
 } // namespace veltrum::ui

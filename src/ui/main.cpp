@@ -9,6 +9,8 @@
 
 #include "app/settings.h"
 #include "panes/editorsetup.h"
+#include "panes/panecommands.h"
+#include "panes/printing.h"
 #include "panes/statusbar.h"
 #include "panes/textpane.h"
 #include "pipeline/outputpanemodel.h"
@@ -163,6 +165,14 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     buildOptionsPage();
     buildHelpPage();
     PageControl1->setCurrentWidget(TabSheet1);
+
+    m_fileDialogs = std::make_unique<PaneFileDialogs>(*m_dialogs, this);
+    m_paneCommands = std::make_unique<panes::PaneCommands>(
+        *m_logPane, *m_javaPane, *m_fileDialogs,
+        [this](panes::PanePage page) {
+            PageControl1->setCurrentWidget(page == panes::PanePage::EditLog ? TabSheet3 : TabSheet5);
+        },
+        options.print ? options.print : panes::PaneCommands::PrintFunction(panes::printToDefaultPrinter));
     wireHandlers();
 
     guarded([this] { FormCreate(); });
@@ -170,6 +180,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
 }
 
 TForm1::~TForm1() = default;
+
 
 void TForm1::buildMenu()
 {

@@ -28,6 +28,9 @@ class OutputPaneView;
 struct OutputLine;
 }
 namespace veltrum::panes {
+class PaneCommands;
+class FileDialogs;
+struct PrintSource;
 class PaneStatusBar;
 class EditorStatus;
 class TextPane;
@@ -52,6 +55,8 @@ struct FormOptions
     QString settingsPath;
     // Boxes and file dialogs; nullptr means the real ones. Not owned.
     Dialogs *dialogs = nullptr;
+    // Where the print commands send a pane; empty means the default printer.
+    std::function<void(const panes::PrintSource &)> print;
 };
 
 // The one window of the program. Controls, handlers and operations carry the
@@ -239,8 +244,8 @@ private:
     panes::TextPane *m_javaPane = nullptr;
     panes::EditorStatus *m_javaStatus = nullptr;
     panes::EditorStatus *m_logStatus = nullptr;
-    // SaveDialog1 serves both panes and opens with the name last chosen.
-    QString m_lastSaveName;
+    std::unique_ptr<panes::FileDialogs> m_fileDialogs;
+    std::unique_ptr<panes::PaneCommands> m_paneCommands;
 
     std::atomic_bool m_stopDecompile{false};
     std::atomic_bool m_stopScan{false};

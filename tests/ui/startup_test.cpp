@@ -6,6 +6,7 @@
 #include "ui/helptext.h"
 #include "ui/pathedit.h"
 
+#include "panes/printing.h"
 #include "panes/statusbar.h"
 #include "platform/busybanner.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -198,6 +200,41 @@ TEST_F(StartupTest, FailingHandlerShowsTheErrorAndTheNextCommandWorks)
     form->Option1->trigger();
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet2);
     EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The pane commands reach the panes' own command class: pages, dialogs, printing.
+TEST(PaneCommandsFromWindow, SaveAndPrintRouteThroughTheWindow)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    veltrum::test::FakeDialogs dialogs;
+    QStringList printed;
+    TForm1::Options options;
+    options.executableFolder = folder.path() + QLatin1Char('/');
+    options.dialogs = &dialogs;
+    options.print = [&printed](const veltrum::panes::PrintSource &source) { printed << source.title; };
+    TForm1 form(options);
+
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.PrintLogFile1->trigger();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3);
+    form.SpeedButton5->click();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("Printing file Log File"), QStringLiteral("Printing file Java File")}));
+
+    dialogs.saveAnswer = folder.filePath(QStringLiteral("run.log"));
+    form.PageControl1->setCurrentWidget(form.TabSheet5);
+    form.SaveLogFile1->trigger();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3);
+    EXPECT_TRUE(QFileInfo(dialogs.saveAnswer).isFile());
+    // The one save dialog opens with the name chosen last, for either pane.
+    form.SpeedButton3->click();
+    EXPECT_EQ(dialogs.saveStartPaths.value(1), dialogs.saveAnswer);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+class QApplication;
+
+namespace veltrum::ui {
+
+// The window's hints (FlatHint1): black text on white, shown after 500 ms,
+// the next one after 25 ms.
+// (Each control hides its hint after 5 s through its tool-tip duration.)
+void InstallFlatHints(QApplication &app);
+
+} // namespace veltrum::ui
