@@ -94,10 +94,24 @@ TEST_P(CliDecompileTest, LeavesTheOutputLayout)
         EXPECT_EQ(rows.back().colour, 0x00FFD1CFu);
         return;
     }
-    EXPECT_EQ(process.exitCode(), 0) << stderrText.toStdString() << stdoutText.right(3000).toStdString();
+    // apktool cannot decode this one's resources without the framework of
+    // package id 36, which no payload carries: it fails before baksmali, the
+    // failure is named in red and the exit status says so; the rest is there.
+    const bool apktoolFails = name == QLatin1String("SystemWebView-repack.apk");
+    if (apktoolFails) {
+        EXPECT_EQ(process.exitCode(), 1);
+        bool named = false;
+        for (const Row &row : rows)
+            named = named || (row.colour == 255u && row.text == QLatin1String("apktool exited with status 1"));
+        EXPECT_TRUE(named);
+    } else {
+        EXPECT_EQ(process.exitCode(), 0) << stderrText.toStdString() << stdoutText.right(3000).toStdString();
+    }
     EXPECT_TRUE(rows.back().text.isEmpty());
-    for (const QString &entry : {name, base + QStringLiteral("_dex2jar.jar"), base + QStringLiteral("/res"),
-                                 base + QStringLiteral("/smali")})
+    QStringList entries{name, base + QStringLiteral("_dex2jar.jar"), base + QStringLiteral("/res")};
+    if (!apktoolFails)
+        entries << base + QStringLiteral("/smali");
+    for (const QString &entry : entries)
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + entry)) << entry.toStdString();
     EXPECT_TRUE(anyFileEndingIn(folder + QLatin1Char('/') + base + QStringLiteral("_dex2jar"), QStringLiteral(".class")));
     EXPECT_TRUE(anyFileEndingIn(folder + QLatin1Char('/') + base + QStringLiteral("/src"), QStringLiteral(".java")));
