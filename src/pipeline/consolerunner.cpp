@@ -86,8 +86,8 @@ ConsoleRunner::ConsoleRunner(RowSink sink, Pump pump, const std::atomic_bool &st
 {
 }
 
-RunResult ConsoleRunner::run(const QString &commandLine, const QString &workingDirectory,
-                             const QString &toolName)
+RunResult ConsoleRunner::runCommandLine(const QString &commandLine, const QString &workingDirectory,
+                                        const QString &toolName)
 {
     QStringList words = QProcess::splitCommand(commandLine);
     if (words.isEmpty()) {

@@ -55,8 +55,8 @@ public:
     // The command line is split into program and arguments as a shell-less
     // tokenizer would (double quotes group); it never passes through a shell.
     // toolName names the tool in the rows that report a failure (default: the program).
-    RunResult run(const QString &commandLine, const QString &workingDirectory = QString(),
-                  const QString &toolName = QString());
+    RunResult runCommandLine(const QString &commandLine, const QString &workingDirectory = QString(),
+                             const QString &toolName = QString());
 
     RunResult run(const QString &program, const QStringList &arguments,
                   const QString &workingDirectory, const QString &toolName = QString());

@@ -192,7 +192,7 @@ TEST_F(ConsoleRunnerTest, CommandLineIsSplitNeverPassedToAShell)
 {
     const QString tool = script("args.sh", "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
     ConsoleRunner runner([this](const OutputLine &row) { m_rows.push_back(row); }, {}, m_stop);
-    const RunResult result = runner.run(QStringLiteral("sh args.sh \"a b\" $(touch pwned) ';' `id`"),
+    const RunResult result = runner.runCommandLine(QStringLiteral("sh args.sh \"a b\" $(touch pwned) ';' `id`"),
                                         m_dir.path(), QStringLiteral("tool"));
     EXPECT_TRUE(result.succeeded());
     EXPECT_EQ(allText(), QStringLiteral("[a b][$(touch][pwned)][';'][`id`]"));
