@@ -168,6 +168,19 @@ TEST_F(PrintingTest, JavaPrintsStylesWithoutColourAndIgnoresTheSelection)
     EXPECT_GT(inked, 100);
 }
 
+TEST_F(PrintingTest, LongLinesWrapInsteadOfBeingCut)
+{
+    PrintSource source = logSource(1);
+    source.text = QByteArray("word ").repeated(200) + "TAILWORD";
+    const QString out = pdf("wrap.pdf");
+    ASSERT_EQ(printToPdf(source, out, QPageSize(QPageSize::A4), JobStart), 1);
+    const QStringList lines = nonEmptyLines(pageText(out, 1));
+    // Three header lines and one footer line around a body of several lines.
+    EXPECT_GE(lines.size(), 3 + 3 + 1);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QStringLiteral("TAILWORD")));
+    EXPECT_EQ(lines.join(QLatin1Char(' ')).count(QStringLiteral("word")), 200); // none lost at a wrap
+}
+
 TEST_F(PrintingTest, MacrosMatchWithoutRegardToCase)
 {
     EXPECT_EQ(expandPrintMacros(QStringLiteral("$pagenum$/$PageCount$ [$TITLE$]"), 4, 9, JobStart),
