@@ -47,7 +47,7 @@ QString AboutLabelText()
 {
     // The year of the build, from the compiler's date ("Mmm dd yyyy").
     const QString year = QString::fromLatin1(__DATE__).right(4);
-    return QStringLiteral("Veltrum\n\n(c) %1 the Veltrum developers\n").arg(year)
+    return QStringLiteral("Veltrum\n\n(c) %1 Veltrum\n").arg(year)
         + QLatin1String(kWebAddress);
 }
 

@@ -456,6 +456,7 @@ void TForm1::buildHelpPage()
     Label9 = named<QLabel>("Label9", AboutLabelText(), Panel23);
     Label9->setFont(PixelFont(QStringLiteral("Tahoma"), 21, true));
     Label9->setAlignment(Qt::AlignCenter);
+    Label9->setWordWrap(true);
     Label9->resize(265, 100);
     Panel23->align(Label9, AlignPanel::Align::Bottom);
     Panel20->align(Panel23, AlignPanel::Align::Left);
