@@ -3,6 +3,7 @@
 // first painted and the resident memory once idle, and quits without the
 // close query, so no settings file is written.
 // --screenshots DIR saves a picture of each page instead.
+#include "ui/hintstyle.h"
 #include "ui/main.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
         window = std::make_unique<QMainWindow>();
         window->resize(897, 595);
     } else {
+        veltrum::ui::InstallFlatHints(app);
         window = std::make_unique<veltrum::ui::TForm1>();
     }
     window->show();
