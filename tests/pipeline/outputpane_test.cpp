@@ -246,6 +246,31 @@ TEST(FitListBoxExtent, ScrolledColouredRowFilledToTheRightEdge)
     EXPECT_EQ(pane.view.indexAt(QPoint(image.width() - 3, y)), pane.view.model()->index(1, 0));
 }
 
+// The extent must be the drawn width, whichever way a row is measured.
+TEST(FitListBoxExtent, MatchesTheDrawnWidthOfAnyText)
+{
+    QString latin1;
+    for (int code = 0x20; code < 0x100; ++code)
+        if (code < 0x7F || code >= 0xA0)
+            latin1 += QChar(code);
+    const QString texts[] = {
+        latin1,
+        "office fluffy ffi ffl AV To Wa LT Yo",
+        "I: Using Apktool 2.7.0 on app.apk\r\nI: Loading resource table...\n",
+        "tab\tseparated\tcolumns",
+        "classes → Java: Überprüfung ✓ 日本語",
+        "soft\u00ADhyphen and\u00A0no-break",
+    };
+    OutputPaneView view;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        view.paneModel()->clear();
+        view.paneModel()->append(OutputLine{text, 0});
+        FitListBoxExtent(view);
+        EXPECT_EQ(view.horizontalExtent(), QFontMetrics(view.font()).horizontalAdvance(text) + 5);
+    }
+}
+
 TEST(FitListBoxExtent, WorksOnAPlainStringList)
 {
     OutputPaneView view;
