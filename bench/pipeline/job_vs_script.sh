@@ -19,12 +19,13 @@ plain() { # APK OUT: what the job does, with nothing around it
         && python3 -c 'import sys,zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
                "$folder/${base}_dex2jar.jar" "$folder/${base}_dex2jar" \
         && ./jad -o -r -sjava "-d$rel/src" "$folder/${base}_dex2jar/**/*.class" \
-        && mv "$rel/src" "$folder/$base/") >/dev/null 2>&1
+        && mv "$rel/src" "$folder/$base/") >"$WORK/plain.log" 2>&1 || { echo "plain chain failed:"; tail -5 "$WORK/plain.log"; }
     rm -rf "$w"
 }
 now() { date +%s.%N; }
 
 for apk in "$@"; do
+    apk=$(cd "$(dirname "$apk")" && pwd)/$(basename "$apk")
     cli_total=0; plain_total=0
     i=0
     while [ "$i" -lt "$ROUNDS" ]; do
