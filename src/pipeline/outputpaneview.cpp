@@ -151,6 +151,18 @@ void OutputPaneView::updateGeometries()
     applyExtent();
 }
 
+void OutputPaneView::changeEvent(QEvent *event)
+{
+    QListView::changeEvent(event);
+    // Whatever font the pane is given, it draws unkerned, as a Windows list
+    // box does; the extent's quick measure relies on it.
+    if (event->type() == QEvent::FontChange && font().kerning()) {
+        QFont unkerned = font();
+        unkerned.setKerning(false);
+        setFont(unkerned);
+    }
+}
+
 void OutputPaneView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);

@@ -56,6 +56,7 @@ public:
 protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void applyExtent();

@@ -262,6 +262,10 @@ TEST(FitListBoxExtent, MatchesTheDrawnWidthOfAnyText)
         "soft\u00ADhyphen and\u00A0no-break",
     };
     OutputPaneView view;
+    QFont kerned = view.font();
+    kerned.setKerning(true);
+    view.setFont(kerned); // the pane draws unkerned whatever it is given
+    EXPECT_FALSE(view.font().kerning());
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
         view.paneModel()->clear();
