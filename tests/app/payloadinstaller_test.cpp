@@ -1,5 +1,7 @@
 #include "app/payloadinstaller.h"
 
+#include "support/testfiles.h"
+
 #include "support/testpaths.h"
 #include "veltrum/version.h"
 
@@ -15,6 +17,8 @@
 using veltrum::app::ExtractResourceToFile;
 using veltrum::app::InstallToolPayload;
 using veltrum::app::PayloadError;
+
+using veltrum::test::treeOf;
 
 namespace {
 
@@ -37,17 +41,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
-}
-
-QStringList treeOf(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(folder).relativeFilePath(it.next()));
-    found.sort();
-    return found;
 }
 
 class PayloadInstallerTest : public ::testing::Test

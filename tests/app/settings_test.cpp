@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include "support/testfiles.h"
+
 #include "platform/executablefolder.h"
 
 #include <QCoreApplication>
@@ -14,20 +16,11 @@
 
 using veltrum::app::Settings;
 
+using veltrum::test::readBytes;
+using veltrum::test::writeBytes;
+
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite)
 {

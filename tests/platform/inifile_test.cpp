@@ -1,5 +1,7 @@
 #include "platform/inifile.h"
 
+#include "support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,20 +17,11 @@ using veltrum::platform::IniDocument;
 using veltrum::platform::IniFile;
 using veltrum::platform::IniWriteResult;
 
+using veltrum::test::readBytes;
+using veltrum::test::writeBytes;
+
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 struct ReadCase
 {

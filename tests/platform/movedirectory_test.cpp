@@ -1,5 +1,7 @@
 #include "platform/movedirectory.h"
 
+#include "support/testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+using veltrum::test::treeOf;
 
 namespace {
 
@@ -40,17 +44,6 @@ QString linkText(const QString &path)
     char buffer[4096];
     const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
     return size < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(size)));
-}
-
-QStringList treeOf(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(folder).relativeFilePath(it.next()));
-    found.sort();
-    return found;
 }
 
 // Both ways a move can go: a rename, and the copy-then-remove a move across

@@ -1,5 +1,7 @@
 #include "platform/ziparchive.h"
 
+#include "support/testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +16,8 @@
 
 using veltrum::platform::ExtractResult;
 using veltrum::platform::ZipArchive;
+
+using veltrum::test::treeOf;
 
 namespace {
 
@@ -88,17 +92,6 @@ int modeOf(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
-}
-
-QStringList treeOf(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(folder).relativeFilePath(it.next()));
-    found.sort();
-    return found;
 }
 
 class ZipArchiveTest : public ::testing::Test
