@@ -294,6 +294,9 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
         if (QFileInfo(sources).isDir())
             move(sources, outputFolder + QLatin1Char('/') + resultName);
     }
+    // Stop pressed after the last tool had returned still leaves its row.
+    if (m_stop)
+        return stopped();
     blank();
     return finish(JobEnd::Completed);
 }

@@ -173,12 +173,18 @@ protected:
 
     JobOutcome run(const QString &apkPath, bool overwrite = true, const QString &outputField = {})
     {
+        return runWith(host, apkPath, overwrite, outputField);
+    }
+
+    JobOutcome runWith(JobHost &jobHost, const QString &apkPath, bool overwrite = true,
+                       const QString &outputField = {})
+    {
         DecompileRequest request;
         request.apkPath = apkPath;
         request.outputField = outputField.isNull() ? m_out : outputField;
         request.executableFolder = m_exe;
         request.overwriteDirectory = overwrite;
-        DecompileJob job(host, m_stop, JobTiming{100ms, 20000ms});
+        DecompileJob job(jobHost, m_stop, JobTiming{100ms, 20000ms});
         return job.run(request);
     }
 
@@ -432,6 +438,31 @@ TEST_F(DecompileJobTest, StopInEachToolEndsItSkipsTheRestAndFillsTheLog)
         EXPECT_EQ(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game")), tool == QLatin1String("jad"));
         EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
     }
+}
+
+TEST_F(DecompileJobTest, StopAfterTheLastToolStillEndsWithTheStopRow)
+{
+    // The flag is set as the last progress row arrives, as a click handled in
+    // the runner's final pump would set it.
+    struct StoppingHost : RecordingHost
+    {
+        std::atomic_bool *stop = nullptr;
+        void appendRow(const OutputLine &row) override
+        {
+            RecordingHost::appendRow(row);
+            if (row.text.endsWith(QStringLiteral(" End to decode classes to java")))
+                *stop = true;
+        }
+    } stopping;
+    stopping.stop = &m_stop;
+    const JobOutcome outcome = runWith(stopping, apk(QStringLiteral("game.apk")));
+    EXPECT_EQ(outcome.end, JobEnd::Stopped);
+    ASSERT_GE(stopping.rows.size(), 2u);
+    EXPECT_EQ(stopping.rows[stopping.rows.size() - 2], (OutputLine{QString(), colours::White}));
+    EXPECT_TRUE(stopping.rows.back().text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
+    EXPECT_EQ(stopping.rows.back().colour, colours::Red);
+    // The sources were already in place; a late stop keeps them.
+    EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game/src")));
 }
 
 TEST_F(DecompileJobTest, NoApkNameReachesTheToolsOwnFiles)
