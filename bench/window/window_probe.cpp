@@ -2,9 +2,13 @@
 // QMainWindow), prints the milliseconds since process start at which it is
 // first painted and the resident memory once idle, and quits without the
 // close query, so no settings file is written.
-// --screenshots DIR saves a picture of each page instead.
+// --screenshots DIR saves a picture of each page instead; with --apk APK and
+// --out FOLDER it first decompiles that APK and opens its first Java source,
+// so the pictures show the window at work.
 #include "ui/hintstyle.h"
 #include "ui/main.h"
+#include "ui/pathedit.h"
+#include "pipeline/outputpaneview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +74,18 @@ int main(int argc, char *argv[])
         const QString folder = args.value(shotsAt + 1);
         QDir().mkpath(folder);
         auto *form = static_cast<veltrum::ui::TForm1 *>(window.get());
+        const QString apk = args.value(args.indexOf(QStringLiteral("--apk")) + 1);
+        const QString out = args.value(args.indexOf(QStringLiteral("--out")) + 1);
         QTimer::singleShot(300, &app, [&] {
+            if (args.contains(QStringLiteral("--apk"))) {
+                QDir().mkpath(out);
+                form->JvDirectoryEdit4->setText(out);
+                form->JvDirectoryEdit2->setText(apk);
+                form->DisaasmBtnClick();
+                form->SpeedButton10Click();
+                form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
+                form->ListBox1Click();
+            }
             const char *names[] = {"decompile", "edit-log", "java-editor", "options", "help"};
             for (int i = 0; i < form->PageControl1->count(); ++i) {
                 form->PageControl1->setCurrentIndex(i);
