@@ -2,14 +2,12 @@
 
 #include "pipeline/colorref.h"
 #include "pipeline/outputpanemodel.h"
+#include "platform/designfonts.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -18,25 +16,6 @@ namespace veltrum::pipeline {
 namespace {
 
 constexpr int ExtentMargin = 5;
-
-// fonts-wine ships its Tahoma twin outside fontconfig's folders; register it
-// with the application once if no Tahoma is known, so the pane's face is the
-// designed one rather than whatever fontconfig substitutes.
-void ensureTahoma()
-{
-    static const bool done = [] {
-        if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
-            return true;
-        for (const QString &name : {QStringLiteral("wine/fonts/tahoma.ttf"),
-                                    QStringLiteral("wine/fonts/tahomabd.ttf")}) {
-            const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
-            if (!path.isEmpty())
-                QFontDatabase::addApplicationFont(path);
-        }
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 Colour rowColour(const QModelIndex &index)
 {
@@ -135,7 +114,7 @@ void OutputPaneView::setHorizontalExtent(int pixels)
 
 QFont OutputPaneView::paneFont()
 {
-    ensureTahoma();
+    platform::EnsureDesignFonts();
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     font.setBold(true);

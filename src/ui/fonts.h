@@ -1,16 +1,13 @@
 #pragma once
 
+#include "platform/designfonts.h"
+
 #include <QFont>
 
 namespace veltrum::ui {
 
-// Makes the designed faces resolve: Tahoma comes from the Wine font package,
-// which fontconfig does not index, so it is registered with Qt when missing.
-// Courier New and Arial resolve through fontconfig's metric twins.
-void EnsureDesignFonts();
-
-// A font by face, character height in pixels and weight.
-QFont PixelFont(const QString &family, int pixelHeight, bool bold = false);
+using platform::EnsureDesignFonts;
+using platform::PixelFont;
 
 // The window font: "MS Shell Dlg 2" at 11 pixels, which is Tahoma on the
 // system the layout was made on.
