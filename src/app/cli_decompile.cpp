@@ -1,5 +1,7 @@
 #include "app/clicommands.h"
 
+#include "app/cliarguments.h"
+
 #include "pipeline/decompilejob.h"
 #include "pipeline/jobhost.h"
 #include "platform/executablefolder.h"
@@ -56,13 +58,6 @@ private:
     struct sigaction m_oldInt = {};
     struct sigaction m_oldTerm = {};
 };
-
-int usageError(const QString &message)
-{
-    QTextStream err(stderr);
-    err << "veltrum-cli decompile: " << message << '\n' << kDecompileUsage;
-    return 2;
-}
 
 QByteArray jsonString(const QString &text)
 {
@@ -147,45 +142,28 @@ private:
 
 int runDecompileCommand(const QStringList &args)
 {
-    QString apk;
-    bool haveApk = false;
-    QString outputField;
-    bool haveOut = false;
-    bool overwrite = true;
-    bool jsonl = false;
-    bool options = true;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (options && arg == QLatin1String("--")) {
-            options = false;
-        } else if (options && arg == QLatin1String("--out")) {
-            if (i + 1 >= args.size())
-                return usageError(QStringLiteral("--out needs a folder"));
-            outputField = args.at(++i);
-            haveOut = true;
-        } else if (options && arg.startsWith(QLatin1String("--out="))) {
-            outputField = arg.mid(6);
-            haveOut = true;
-        } else if (options && arg == QLatin1String("--no-overwrite")) {
-            overwrite = false;
-        } else if (options && arg == QLatin1String("--jsonl")) {
-            jsonl = true;
-        } else if (options && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(arg));
-        } else if (haveApk) {
-            return usageError(QStringLiteral("only one APK at a time"));
-        } else {
-            apk = arg;
-            haveApk = true;
-        }
-    }
-    if (!haveApk)
-        return usageError(QStringLiteral("no APK given"));
+    CliArguments arguments("decompile", kDecompileUsage);
+    QCommandLineParser &parser = arguments.parser();
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("Base folder of the output folder."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption noOverwriteOption(QStringLiteral("no-overwrite"),
+                                               QStringLiteral("Leave an existing output folder alone."));
+    const QCommandLineOption jsonlOption(QStringLiteral("jsonl"),
+                                         QStringLiteral("One JSON object per row."));
+    parser.addOptions({outOption, noOverwriteOption, jsonlOption});
+    const std::optional<QString> apk = arguments.parseSingle(args, QStringLiteral("APK"));
+    if (!apk)
+        return 2;
+    const bool haveOut = parser.isSet(outOption);
+    const QString outputField = parser.value(outOption);
     if (haveOut && outputField.isEmpty())
-        return usageError(QStringLiteral("--out needs a folder"));
+        return arguments.usageError(QStringLiteral("--out needs a folder"));
+    const bool overwrite = !parser.isSet(noOverwriteOption);
+    const bool jsonl = parser.isSet(jsonlOption);
 
     pipeline::DecompileRequest request;
-    request.apkPath = apk;
+    request.apkPath = *apk;
     request.outputField = haveOut ? outputField : QDir::currentPath();
     request.executableFolder = platform::ExecutableFolder();
     request.overwriteDirectory = overwrite;

@@ -1,5 +1,7 @@
 #include "app/clicommands.h"
 
+#include "app/cliarguments.h"
+
 #include "discovery/searchfiles.h"
 
 #include <QFile>
@@ -14,13 +16,6 @@ namespace veltrum::app {
 namespace {
 
 const char kSearchUsage[] = "usage: veltrum-cli search DIR [--mask MASK] [--no-subfolders]\n";
-
-int usageError(const QString &message)
-{
-    QTextStream err(stderr);
-    err << "veltrum-cli search: " << message << '\n' << kSearchUsage;
-    return 2;
-}
 
 // Rows go out in large blocks: a search of a big tree writes many thousands
 // of lines, and one write per line would cost more than the search.
@@ -64,37 +59,24 @@ private:
 
 int runSearchCommand(const QStringList &args)
 {
-    QString folder;
-    bool haveFolder = false;
-    QString mask = QStringLiteral("*.apk");
-    bool includeSubfolders = true;
-    bool optionsEnded = false;
-
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (!optionsEnded && arg == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == QLatin1String("--mask")) {
-            if (i + 1 >= args.size())
-                return usageError(QStringLiteral("--mask needs a value"));
-            mask = args.at(++i);
-        } else if (!optionsEnded && arg.startsWith(QLatin1String("--mask="))) {
-            mask = arg.mid(7);
-        } else if (!optionsEnded && arg == QLatin1String("--no-subfolders")) {
-            includeSubfolders = false;
-        } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(arg));
-        } else if (haveFolder) {
-            return usageError(QStringLiteral("only one folder may be given"));
-        } else {
-            folder = arg;
-            haveFolder = true;
-        }
-    }
-    if (!haveFolder || folder.isEmpty())
-        return usageError(QStringLiteral("no folder given"));
+    CliArguments arguments("search", kSearchUsage);
+    QCommandLineParser &parser = arguments.parser();
+    const QCommandLineOption maskOption(QStringLiteral("mask"),
+                                        QStringLiteral("File-name mask with * and ?."),
+                                        QStringLiteral("MASK"), QStringLiteral("*.apk"));
+    const QCommandLineOption noSubfoldersOption(QStringLiteral("no-subfolders"),
+                                                QStringLiteral("Search the folder alone."));
+    parser.addOptions({maskOption, noSubfoldersOption});
+    const std::optional<QString> given = arguments.parseSingle(args, QStringLiteral("folder"));
+    if (!given)
+        return 2;
+    const QString &folder = *given;
+    const QString mask = parser.value(maskOption);
+    const bool includeSubfolders = !parser.isSet(noSubfoldersOption);
+    if (folder.isEmpty())
+        return arguments.usageError(QStringLiteral("no folder given"));
     if (!QFileInfo(folder).isDir())
-        return usageError(QStringLiteral("not a folder: %1").arg(folder));
+        return arguments.usageError(QStringLiteral("not a folder: %1").arg(folder));
 
     BufferedWriter out(stdout);
     std::atomic_bool stopScan = false;

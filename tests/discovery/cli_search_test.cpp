@@ -79,9 +79,9 @@ TEST(CliSearch, UsageErrorsExitWithTwo)
         {{"search", ""}, "no folder given"},
         {{"search", tree.path("missing")}, "not a folder"},
         {{"search", tree.path("a.apk")}, "not a folder"},
-        {{"search", tree.root(), "--mask"}, "--mask needs a value"},
-        {{"search", tree.root(), "--depth", "3"}, "unknown option"},
-        {{"search", tree.root(), tree.root()}, "only one folder"},
+        {{"search", tree.root(), "--mask"}, "Missing value after '--mask'"},
+        {{"search", tree.root(), "--depth", "3"}, "Unknown option 'depth'"},
+        {{"search", tree.root(), tree.root()}, "only one folder may be given"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

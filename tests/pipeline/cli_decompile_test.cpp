@@ -172,7 +172,9 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
     } cases[] = {
         {{}, 2, ""},
         {{"decompile"}, 2, "no APK given"},
-        {{"decompile", "a.apk", "--bogus"}, 2, "unknown option"},
+        {{"decompile", "a.apk", "--bogus"}, 2, "Unknown option 'bogus'"},
+        {{"decompile", "a.apk", "b.apk"}, 2, "only one APK may be given"},
+        {{"decompile", "a.apk", "--out="}, 2, "--out needs a folder"},
         {{"decompile", "/no/such/file.apk"}, 2, "File Dose Not Exist"},
         {{"decompile", ""}, 2, "No project File"},
         {{"decompile", "/tmp"}, 2, "File Dose Not Exist"},
