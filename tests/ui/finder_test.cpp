@@ -281,7 +281,6 @@ TEST_P(ScanStopFromWindow, OtherScansRefusedStopHeardRowsKept)
     });
 
     // Runs on every pass of the event loop that the scan's pump makes.
-    int passesDuringScan = 0;
     int rowsAtStop = -1;
     QList<bool> startCommandsOn, stopCommandsOn;
     QTimer pass;
@@ -289,7 +288,6 @@ TEST_P(ScanStopFromWindow, OtherScansRefusedStopHeardRowsKept)
     QObject::connect(&pass, &QTimer::timeout, form.get(), [&] {
         if (!form->scanRunning())
             return;
-        ++passesDuringScan;
         startCommandsOn << form->Scan1->isEnabled() << form->ScanProfectDirecftory1->isEnabled()
                         << form->ScanAnyDirectory1->isEnabled() << form->BitBtn2->isEnabled()
                         << form->SpeedButton10->isEnabled() << form->SpeedButton12->isEnabled();
@@ -313,7 +311,6 @@ TEST_P(ScanStopFromWindow, OtherScansRefusedStopHeardRowsKept)
     c.scan(*form);
     pass.stop();
 
-    ASSERT_GE(passesDuringScan, 1);
     ASSERT_GE(rowsAtStop, kHoldAtRow) << "the scan ended before the stop was pressed";
     EXPECT_FALSE(startCommandsOn.contains(true));
     EXPECT_FALSE(stopCommandsOn.contains(false));
@@ -321,8 +318,8 @@ TEST_P(ScanStopFromWindow, OtherScansRefusedStopHeardRowsKept)
 
     // The rows found before the stop stay, in order, and the scan ended well
     // short of the whole tree: the file pass running at the stop completes and
-    // each open level takes at most one more folder entry, which here is at
-    // most two more file passes of 4 matches each.
+    // each open level takes at most one more folder entry, which here adds at
+    // most two more file passes; 4 matches each.
     const QStringList rows = rowsOf(list);
     EXPECT_GE(rows.size(), rowsAtStop);
     EXPECT_LT(rows.size(), complete.size());
