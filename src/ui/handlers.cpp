@@ -189,8 +189,8 @@ void TForm1::FormCreate()
     m_stopDecompile = false;
     Image2->stop();
     loadSettings();
+    // Label12 is a bottom band of its own height; its text never sizes it.
     Label12->setText(JvDirectoryEdit3->text());
-    Label12->adjustSize();
     setWindowTitle(windowTitle() + QStringLiteral("    Ver ") + QLatin1String(VELTRUM_VERSION));
     app::InstallToolPayload(m_executableFolder, [this](const QString &text) {
         m_dialogs->message(this, text);

@@ -1,5 +1,7 @@
 #include "ui/hintstyle.h"
 
+#include "ui/fonts.h"
+
 #include <QApplication>
 #include <QProxyStyle>
 #include <QToolTip>
@@ -34,6 +36,8 @@ void InstallFlatHints(QApplication &app)
     palette.setColor(QPalette::ToolTipBase, Qt::white);
     palette.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(palette);
+    EnsureDesignFonts();
+    QToolTip::setFont(WindowFont());
 }
 
 } // namespace veltrum::ui

@@ -143,7 +143,9 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     EnsureDesignFonts();
     setFont(WindowFont());
     setWindowTitle(DesignCaption());
-    setGeometry(383, 171, DesignWidth, DesignHeight);
+    // The designed place is that of the outer frame, as move() takes it.
+    resize(DesignWidth, DesignHeight);
+    move(383, 171);
 
     PageControl1 = named<QTabWidget>("PageControl1", this);
     setCentralWidget(PageControl1);

@@ -8,11 +8,17 @@
 #include <QLineEdit>
 #include "ui/pathedit.h"
 #include "ui/helptext.h"
+#include "ui/hintstyle.h"
 
 #include "pipeline/outputpaneview.h"
 #include "platform/executablefolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -190,6 +196,61 @@ TEST_F(WindowTest, PaneTogglesDriveTheSplitters)
     form->ToolbarButton971->click();
     EXPECT_TRUE(form->Dock971->isVisible());
     EXPECT_GT(form->Dock971->width(), 0);
+}
+
+
+// The frame's place, the scan label's band and the menu as designed.
+TEST_F(WindowTest, DesignedPlaceBandsAndMenu)
+{
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(383, 171));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(897, 595));
+
+    // The bottom band keeps its 16 pixels whatever text it shows.
+    EXPECT_EQ(form->Label12->height(), 16);
+    form->JvDirectoryEdit3->setText(QStringLiteral("/some/other/folder"));
+    EXPECT_EQ(form->Label12->height(), 16);
+    EXPECT_EQ(form->Label12->geometry().bottom(), form->Panel13->contentsRect().bottom());
+
+    struct Entry { const char *name; const char *caption; QStringList items; };
+    const Entry entries[] = {
+        {"Directory1", "Files", {"Scan1=Scan APK Dir", "OpenJavaFile1=Open Java File", "N1=", "Close1=Close"}},
+        {"ScanForJava1", "Scan For Java",
+         {"ScanProfectDirecftory1=Scan Project Directory", "ScanAnyDirectory1=Scan Any Directory", "N2=",
+          "StopScan1=Stop Scan"}},
+        {"Compile1", "Application", {"Compile2=DeCompile"}},
+        {"LogFile1", "Log File",
+         {"SaveLogFile1=Save Log File", "PrintLogFile1=Print Log File", "ClearLogFile1=Clear Log File"}},
+        {"Option1", "Option", {}},
+    };
+    const QList<QAction *> bar = form->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const Entry &e = entries[i];
+        EXPECT_EQ(bar[i]->text(), QLatin1String(e.caption));
+        QStringList items;
+        if (QMenu *menu = bar[i]->menu()) {
+            EXPECT_EQ(menu->objectName(), QLatin1String(e.name));
+            for (QAction *a : menu->actions())
+                items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QString() : a->text());
+        } else {
+            EXPECT_EQ(bar[i]->objectName(), QLatin1String(e.name));
+        }
+        EXPECT_EQ(items, e.items) << e.caption;
+    }
+}
+
+// FlatHint1: the window font, black on white, the designed delays.
+TEST(FlatHints, WindowFontAndDelays)
+{
+    veltrum::ui::InstallFlatHints(*qApp);
+    const QFont font = QToolTip::font();
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_FALSE(font.bold());
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(Qt::black));
+    EXPECT_EQ(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
 }
 
 } // namespace
