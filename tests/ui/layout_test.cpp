@@ -19,6 +19,11 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolTip>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include "ui/widgets.h"
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -253,4 +258,88 @@ TEST(FlatHints, WindowFontAndDelays)
     EXPECT_EQ(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
 }
 
+
+// Catches the link instead of starting a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+void mouse(QWidget *w, QEvent::Type type, QPoint at)
+{
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_F(WindowTest, HelpLinkColoursAndTarget)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    form->PageControl1->setCurrentWidget(form->TabSheet4);
+    auto *link = form->ProUrlLabel1;
+    const auto colour = [link] { return link->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(link->text(), QStringLiteral("To Down Load go to\n") + QLatin1String(veltrum::ui::kWebAddress));
+    EXPECT_EQ(link->target(), QUrl(QLatin1String(veltrum::ui::kWebAddress)));
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(link->height(), 66);
+    EXPECT_EQ(link->font().pixelSize(), 27);
+    EXPECT_TRUE(link->font().bold() && link->font().underline());
+    EXPECT_EQ(colour(), QColor(0, 0, 255));
+
+    // Released away from the label: nothing opens, it turns blue again.
+    mouse(link, QEvent::MouseButtonPress, QPoint(5, 5));
+    EXPECT_EQ(colour(), QColor(255, 0, 0));
+    mouse(link, QEvent::MouseButtonRelease, QPoint(-5, -5));
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    EXPECT_EQ(colour(), QColor(0, 0, 255));
+
+    mouse(link, QEvent::MouseButtonPress, QPoint(5, 5));
+    mouse(link, QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_EQ(catcher.urls, QList<QUrl>{link->target()});
+    EXPECT_EQ(colour(), QColor(0, 0, 0x80));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
+{
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    auto *box = form->JvgGroupBox1;
+    EXPECT_EQ(box->caption(), QStringLiteral("Genral"));
+    EXPECT_EQ(box->geometry(), QRect(6, 7, 185, 79));
+    EXPECT_EQ(form->CheckBox2->text(), QStringLiteral("Include subfolders"));
+    EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("OverWrite Directory"));
+
+    // A click below the caption band does nothing.
+    mouse(box, QEvent::MouseButtonPress, QPoint(100, 60));
+    EXPECT_FALSE(box->isCollapsed());
+
+    mouse(box, QEvent::MouseButtonPress, QPoint(20, 5));
+    EXPECT_TRUE(box->isCollapsed());
+    EXPECT_TRUE(form->CheckBox2->isHidden());
+    EXPECT_TRUE(form->CheckBox1->isHidden());
+    EXPECT_TRUE(waitFor([box] { return box->height() == veltrum::ui::CollapsibleGroupBox::CaptionHeight; }));
+
+    mouse(box, QEvent::MouseButtonPress, QPoint(20, 5));
+    EXPECT_FALSE(box->isCollapsed());
+    EXPECT_TRUE(waitFor([&] { return box->height() == 79 && form->CheckBox1->isVisible(); }));
+    EXPECT_TRUE(form->CheckBox2->isVisible());
+    EXPECT_TRUE(form->CheckBox1->isChecked() && form->CheckBox2->isChecked());
+}
+
 } // namespace
+
+#include "layout_test.moc"
