@@ -178,10 +178,13 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     const QString baseName = ApkBaseName(request.apkPath);
     // The folder that apktool's result and jad's sources end up in is named
     // after the APK; names that would point at the output folder itself or
-    // above it get a plain name instead.
+    // above it get a plain name instead. An APK without extension has its
+    // copy under the base name already, so the folder takes a suffix.
     const bool oddBase = baseName.isEmpty() || baseName == QLatin1String(".")
         || baseName == QLatin1String("..");
-    const QString resultName = oddBase ? QStringLiteral("resources") : baseName;
+    const QString resultName = oddBase ? QStringLiteral("resources")
+        : baseName == apkName             ? baseName + QStringLiteral("_decoded")
+                                          : baseName;
     m_toolFolder = QDir::cleanPath(request.executableFolder + QStringLiteral("/Data"));
 
     m_host.startBanner();

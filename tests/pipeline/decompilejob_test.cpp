@@ -537,6 +537,33 @@ TEST_F(DecompileJobTest, JarEntriesThatClimbOutAreRefusedAndReportedInRed)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/game/src/ok/A.java")));
 }
 
+TEST_F(DecompileJobTest, ApkWithoutExtensionKeepsItsCopyAndItsDecodedTree)
+{
+    // The APK copy takes the base name, so apktool's tree and the sources
+    // cannot go there too; they must still reach the output folder.
+    const struct
+    {
+        const char *apk;
+        const char *tree;
+    } cases[] = {{"game", "game_decoded"}, {"resources", "resources_decoded"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.apk);
+        host = RecordingHost();
+        const QString name = QLatin1String(c.apk);
+        const JobOutcome outcome = run(apk(name));
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_TRUE(outcome.stepsSucceeded);
+        const QString folder = m_out + QStringLiteral("/OutPut_") + name;
+        EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + name).isFile());
+        for (const QString &entry : {name + QStringLiteral("_dex2jar.jar"),
+                                     QLatin1String(c.tree) + QStringLiteral("/AndroidManifest.xml"),
+                                     QLatin1String(c.tree) + QStringLiteral("/src/a/b/C.java")})
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + entry)) << entry.toStdString();
+        for (const OutputLine &row : host.rows)
+            EXPECT_NE(row.colour, colours::Red) << row.text.toStdString();
+    }
+}
+
 TEST_F(DecompileJobTest, ApkThatAlreadyLiesInItsOutputFolderIsNotLost)
 {
     // The output field names the APK's own folder's parent: the APK copy is the APK itself.
