@@ -14,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace veltrum::app {
@@ -27,6 +28,8 @@ const char kDecompileUsage[] =
 
 // Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
 // a cycle, ends the tool's process group and the job ends with its stop row.
+// A closed terminal (SIGHUP) or a reader that went away (SIGPIPE) stops the
+// same way, rather than killing us and leaving the tool writing on its own.
 std::atomic_bool g_stopDecompile{false};
 static_assert(std::atomic_bool::is_always_lock_free);
 
@@ -43,20 +46,20 @@ public:
         struct sigaction action = {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_oldInt);
-        sigaction(SIGTERM, &action, &m_oldTerm);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &action, &m_old[i]);
     }
     ~StopSignals()
     {
-        sigaction(SIGINT, &m_oldInt, nullptr);
-        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &m_old[i], nullptr);
     }
     StopSignals(const StopSignals &) = delete;
     StopSignals &operator=(const StopSignals &) = delete;
 
 private:
-    struct sigaction m_oldInt = {};
-    struct sigaction m_oldTerm = {};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    struct sigaction m_old[std::size(kSignals)] = {};
 };
 
 QByteArray jsonString(const QString &text)

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Apks, CliDecompileTest,
 
 TEST(CliDecompileSignalTest, InterruptActsAsStopAndLeavesNoToolBehind)
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
         QProcess process;
