@@ -176,7 +176,10 @@ void TForm1::wireHandlers()
     route(SpeedButton3, &QToolButton::clicked, &TForm1::SpeedButton3Click);
     route(SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     route(SpeedButton5, &QToolButton::clicked, &TForm1::SpeedButton5Click);
+    // As for ListBox2: a mouse press makes the row current before it selects
+    // it, so the click itself must load the file, also on the current row.
     route(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, &TForm1::ListBox1Click);
+    route(ListBox1, &QAbstractItemView::clicked, &TForm1::ListBox1Click);
     route(ToolbarButton974, &QToolButton::clicked, &TForm1::ToolbarButton974Click);
     route(ToolbarButton973, &QToolButton::clicked, &TForm1::ToolbarButton973Click);
 }

@@ -13,12 +13,14 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,6 +40,17 @@ void writeScript(const QString &path, const QByteArray &body)
     f.write("#!/bin/sh\n" + body);
     f.close();
     f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+// A left click on a row as the mouse gives it: press, then release.
+void clickRow(QAbstractItemView *view, int row)
+{
+    const QPointF at = view->visualRect(view->model()->index(row, 0)).center();
+    const QPointF global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(view->viewport(), &release);
 }
 
 class DecompileFromWindow : public ::testing::Test
@@ -205,6 +218,36 @@ TEST_F(DecompileFromWindow, ApkFinderFillsTheListAndTheField)
     EXPECT_EQ(form->JvDirectoryEdit2->text(), rows[1]);
     EXPECT_EQ(form->Label4->text(), QStringLiteral("/OutPut_b"));
 
+    // Typing in the folder field shows its text in full; a click on the row
+    // that is already current shows that row's path again.
+    form->JvDirectoryEdit3->setText(work.filePath(QStringLiteral("tree/")));
+    EXPECT_EQ(form->Label12->text(), work.filePath(QStringLiteral("tree/")));
+    clickRow(form->ListBox2, 1);
+    EXPECT_EQ(form->Label12->text(), rows[1]);
+
+    // Paths wider than the whole window lose their leading folders to "..."
+    // in the label and in the output-name preview, and then fit the window.
+    const QString longName(60, QLatin1Char('w'));
+    const QString wide = work.filePath(QStringLiteral("wide/") + longName + QLatin1Char('/') + longName
+                                       + QLatin1Char('/') + longName);
+    ASSERT_TRUE(QDir().mkpath(wide));
+    QFile(wide + QStringLiteral("/w.apk")).open(QIODevice::WriteOnly);
+    form->JvDirectoryEdit3->setText(work.filePath(QStringLiteral("wide")));
+    form->BitBtn2->click();
+    ASSERT_EQ(form->ListBox2->paneModel()->count(), 1);
+    const int windowWidth = form->frameGeometry().width();
+    const QFontMetrics labelFont(form->Label12->font());
+    ASSERT_GT(labelFont.horizontalAdvance(wide + QStringLiteral("/w.apk")), windowWidth);
+    clickRow(form->ListBox2, 0);
+    EXPECT_TRUE(form->Label12->text().startsWith(QStringLiteral("/.../"))) << form->Label12->text().toStdString();
+    EXPECT_TRUE(form->Label12->text().endsWith(longName + QStringLiteral("/w.apk")));
+    EXPECT_LE(labelFont.horizontalAdvance(form->Label12->text()), windowWidth);
+    form->JvDirectoryEdit4->setText(wide);
+    const QFontMetrics previewFont(form->Label4->font());
+    EXPECT_TRUE(form->Label4->text().startsWith(QStringLiteral("/.../"))) << form->Label4->text().toStdString();
+    EXPECT_TRUE(form->Label4->text().endsWith(longName + QStringLiteral("/OutPut_b")));
+    EXPECT_LE(previewFont.horizontalAdvance(form->Label4->text()), windowWidth);
+
     // An empty folder field: the warning, with the banner running behind it.
     bool bannerBehindWarning = false;
     dialogs.onWarning = [&] { bannerBehindWarning = form->Image2->isVisible(); };
@@ -225,6 +268,21 @@ TEST_F(DecompileFromWindow, FreeScanAppendsAndProjectScanDialogCancel)
     form->SpeedButton12->click();
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     EXPECT_EQ(form->ListBox1->paneModel()->count(), 2);
+
+    // A click on a row loads it, also a click on the row already current:
+    // after the editor was cleared, clicking the same row opens the file again.
+    form->PageControl1->setCurrentWidget(form->TabSheet5);
+    clickRow(form->ListBox1, 0);
+    const QString java = work.filePath(QStringLiteral("src/A.java"));
+    EXPECT_EQ(form->Label6->text(), java);
+    form->SpeedButton4->click();
+    EXPECT_EQ(form->Label6->text(), QStringLiteral("Java File"));
+    clickRow(form->ListBox1, 0);
+    EXPECT_EQ(form->Label6->text(), java);
+    // One click is one load: a file gone since gives exactly one error.
+    ASSERT_TRUE(QFile::remove(java));
+    clickRow(form->ListBox1, 1);
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1.").arg(java)});
 
     // No project folder and the dialog cancelled: an empty list.
     dialogs.selectAnswer.clear();
