@@ -251,8 +251,11 @@ TEST_F(DecompileFromWindow, ApkFinderFillsTheListAndTheField)
     // An empty folder field: the warning, with the banner running behind it.
     bool bannerBehindWarning = false;
     dialogs.onWarning = [&] { bannerBehindWarning = form->Image2->isVisible(); };
+    // The menu item, chosen from another page, brings "DeCompile" to the front.
     form->JvDirectoryEdit3->setText(QString());
+    form->PageControl1->setCurrentWidget(form->TabSheet5);
     form->Scan1->trigger();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("No project directory")});
     EXPECT_TRUE(bannerBehindWarning);
     EXPECT_EQ(form->ListBox2->paneModel()->count(), 0);
