@@ -23,12 +23,21 @@ std::optional<QString> QtFileDialogs::askSaveFileName(const QString &initialName
 std::optional<QString> QtFileDialogs::askOpenFileName(const QString &nameFilters)
 {
     QFileDialog dialog(m_parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(nameFilters.split(QStringLiteral(";;")));
+    configureOpenDialog(dialog, nameFilters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+void configureOpenDialog(QFileDialog &dialog, const QString &nameFilters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = nameFilters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.constFirst());
 }
 
 QString qtNameFilters(const QString &pipeFilter)

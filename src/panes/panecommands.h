@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace veltrum::panes {
@@ -39,6 +40,12 @@ public:
 private:
     QWidget *m_parent;
 };
+
+// Gives a dialog OpenDialog1's settings: these filters with the first one
+// chosen, and any typed name accepted, so a file that is not there fails at
+// loading with the open error. Native dialogs refuse such a name, so the
+// toolkit's own dialog is used.
+void configureOpenDialog(QFileDialog &dialog, const QString &nameFilters);
 
 // Turns a "Text|pattern|Text|pattern" filter into Qt's "Text (pattern);;..."
 // form. "*.*" becomes "*" so that files without a dot are listed too.

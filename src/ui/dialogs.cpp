@@ -43,6 +43,15 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &startPath)
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString QtDialogs::openAnyFileName(QWidget *parent, const QString &filter)
+{
+    QFileDialog dialog(parent);
+    panes::configureOpenDialog(dialog, filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 QString QtDialogs::existingDirectory(QWidget *parent, const QString &startPath)
 {
     return QFileDialog::getExistingDirectory(parent, QString(), startPath);
@@ -99,7 +108,7 @@ std::optional<QString> PaneFileDialogs::askSaveFileName(const QString &initialNa
 
 std::optional<QString> PaneFileDialogs::askOpenFileName(const QString &nameFilters)
 {
-    const QString chosen = m_dialogs.openFileName(m_parent, QString(), nameFilters);
+    const QString chosen = m_dialogs.openAnyFileName(m_parent, nameFilters);
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 

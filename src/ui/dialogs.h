@@ -30,6 +30,11 @@ public:
     // ("APK files (*.apk);;All files (*)").
     virtual QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &startPath) = 0;
+    // The Java editor's open dialog: a typed name need not exist.
+    virtual QString openAnyFileName(QWidget *parent, const QString &filter)
+    {
+        return openFileName(parent, QString(), filter);
+    }
     virtual QString existingDirectory(QWidget *parent, const QString &startPath) = 0;
     // The select-folder dialog of the Java finder: the user may name a folder
     // that does not exist yet; it is created (with its parents) after asking.
@@ -46,6 +51,7 @@ public:
     void error(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &startPath) override;
+    QString openAnyFileName(QWidget *parent, const QString &filter) override;
     QString existingDirectory(QWidget *parent, const QString &startPath) override;
     QString selectDirectory(QWidget *parent) override;
 };

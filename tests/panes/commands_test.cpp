@@ -3,6 +3,8 @@
 #include "panes/panecommands.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,31 @@ TEST(PaneCommands, PrintLogFromTheMenuShowsItsPageAndUsesTheLogTitle)
     EXPECT_EQ(f.printed[0].title, QStringLiteral("Printing file Log File"));
     EXPECT_EQ(f.printed[0].kind, EditorKind::Log);
     EXPECT_EQ(f.printed[0].text, QByteArray("row"));
+}
+
+TEST(PaneCommands, OpenDialogTakesANameThatDoesNotExist)
+{
+    QTemporaryDir dir;
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("Missing.java"));
+    QFileDialog dialog;
+    configureOpenDialog(dialog, qtNameFilters(QLatin1String(OpenDialog1Filter)));
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Java (*.java)"));
+    dialog.setDirectory(dir.path());
+    dialog.selectFile(missing);
+    // A dialog that refuses the name says so in a modal box; close that box
+    // rather than wait on it.
+    bool refused = false;
+    QTimer::singleShot(0, &dialog, [&refused] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            refused = true;
+            box->close();
+        }
+    });
+    // What the Open button does.
+    QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{missing});
 }
 
 TEST(PaneCommands, PipeFiltersBecomeQtFilters)
