@@ -1,5 +1,7 @@
 #include "panes/printing.h"
 
+#include "platform/localeformats.h"
+
 #include "panes/textpane.h"
 
 #include <Qsci/qscilexerjavascript.h>
@@ -55,28 +57,6 @@ PrintSource printSourceFor(const TextPane &pane)
     return source;
 }
 
-QString longTimeFormat(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted || c != QLatin1Char('t')) {
-            out += c;
-            continue;
-        }
-        // A run of 't' is the zone; the blank that set it off goes with it.
-        while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
-            ++i;
-        while (!out.isEmpty() && out.back().isSpace())
-            out.chop(1);
-    }
-    return out.trimmed();
-}
-
 QString expandPrintMacros(const QString &text, int page, int pageCount, const QDateTime &jobStart)
 {
     static const QRegularExpression macro(QStringLiteral("\\$(PAGENUM|PAGECOUNT|TITLE|DATE|TIME)\\$"),
@@ -96,7 +76,7 @@ QString expandPrintMacros(const QString &text, int page, int pageCount, const QD
         else if (name == QLatin1String("DATE"))
             out += locale.toString(jobStart.date(), QLocale::ShortFormat);
         else if (name == QLatin1String("TIME"))
-            out += locale.toString(jobStart.time(), longTimeFormat(locale));
+            out += locale.toString(jobStart.time(), platform::LongTimeFormat(locale));
         // TITLE: the component's own title is never set, so nothing.
         last = m.capturedEnd();
     }

@@ -45,11 +45,8 @@ struct HeaderFooterItem
 };
 
 // Macro names match without regard to case; $TITLE$ is the component's own
-// title, which is never set, so it is always empty.
-// The locale's long time format as a desk clock shows it: Qt's long form
-// also names the time zone, which a long time format does not carry.
-QString longTimeFormat(const QLocale &locale);
-
+// title, which is never set, so it is always empty. $TIME$ uses
+// platform::LongTimeFormat, as the decompile rows' time stamps do.
 QString expandPrintMacros(const QString &text, int page, int pageCount, const QDateTime &jobStart);
 
 class PrintError : public std::runtime_error

@@ -1,6 +1,7 @@
 #include "panetestsupport.h"
 
 #include "panes/printing.h"
+#include "platform/localeformats.h"
 
 #include <QImage>
 #include <QLocale>
@@ -13,6 +14,8 @@
 
 using namespace veltrum::panes;
 using veltrum::test::PaneFixture;
+
+using veltrum::platform::LongTimeFormat;
 
 namespace {
 
@@ -93,7 +96,7 @@ TEST_F(PrintingTest, ThreePagePrintoutCarriesHeaderAndFooterOnEveryPage)
     const QLocale locale = QLocale::system();
     const QString dateTime = QStringLiteral("Print Date: %1. Time: %2")
                                  .arg(locale.toString(JobStart.date(), QLocale::ShortFormat),
-                                      locale.toString(JobStart.time(), longTimeFormat(locale)));
+                                      locale.toString(JobStart.time(), LongTimeFormat(locale)));
     const QStringList page2 = nonEmptyLines(pageText(out, 2));
     ASSERT_GE(page2.size(), 5);
     EXPECT_EQ(page2[0], QStringLiteral("Printing file Log File"));
@@ -192,11 +195,11 @@ TEST_F(PrintingTest, TimeMacroUsesTheLongTimeFormatWithoutAZone)
     struct Case { const char *locale; const char *time; };
     for (const Case &c : {Case{"C", "14:07:09"}, Case{"en_US", "2:07:09 PM"}, Case{"de_DE", "14:07:09"}}) {
         const QLocale locale(QLatin1String(c.locale));
-        EXPECT_EQ(locale.toString(JobStart.time(), longTimeFormat(locale)), QLatin1String(c.time))
+        EXPECT_EQ(locale.toString(JobStart.time(), LongTimeFormat(locale)), QLatin1String(c.time))
             << c.locale;
     }
     const QString expanded = expandPrintMacros(QStringLiteral("$TIME$"), 1, 1, JobStart);
-    EXPECT_EQ(expanded, QLocale::system().toString(JobStart.time(), longTimeFormat(QLocale::system())));
+    EXPECT_EQ(expanded, QLocale::system().toString(JobStart.time(), LongTimeFormat(QLocale::system())));
     EXPECT_FALSE(expanded.contains(QStringLiteral("UTC"))) << expanded.toStdString();
 }
 
