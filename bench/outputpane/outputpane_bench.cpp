@@ -63,37 +63,40 @@ double elapsedMs(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// All rows in one batch, extent fitted, and the pane painted once.
-double paneBatch(const QList<OutputLine> &rows)
+// Shows the view at the pane's size, then times fill() and the paint that follows.
+template<typename Fill>
+double timeFillAndPaint(QListView &view, Fill fill)
 {
-    OutputPaneView view;
     view.resize(523, 600);
     view.show();
     QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
-    view.paneModel()->append(rows);
-    FitListBoxExtent(view);
+    fill();
     QApplication::processEvents();
     view.viewport()->repaint();
     return elapsedMs(timer);
+}
+
+// All rows in one batch, extent fitted, and the pane painted once.
+double paneBatch(const QList<OutputLine> &rows)
+{
+    OutputPaneView view;
+    return timeFillAndPaint(view, [&] {
+        view.paneModel()->append(rows);
+        FitListBoxExtent(view);
+    });
 }
 
 // One append per row, as the job adds them.
 double paneOneByOne(const QList<OutputLine> &rows)
 {
     OutputPaneView view;
-    view.resize(523, 600);
-    view.show();
-    QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    for (const OutputLine &row : rows)
-        view.paneModel()->append(row);
-    FitListBoxExtent(view);
-    QApplication::processEvents();
-    view.viewport()->repaint();
-    return elapsedMs(timer);
+    return timeFillAndPaint(view, [&] {
+        for (const OutputLine &row : rows)
+            view.paneModel()->append(row);
+        FitListBoxExtent(view);
+    });
 }
 
 double peerBatch(const QStringList &texts)
@@ -101,15 +104,7 @@ double peerBatch(const QStringList &texts)
     QStringListModel model;
     QListView view;
     view.setModel(&model);
-    view.resize(523, 600);
-    view.show();
-    QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    model.setStringList(model.stringList() + texts);
-    QApplication::processEvents();
-    view.viewport()->repaint();
-    return elapsedMs(timer);
+    return timeFillAndPaint(view, [&] { model.setStringList(model.stringList() + texts); });
 }
 
 double peerOneByOne(const QStringList &texts)
@@ -117,19 +112,13 @@ double peerOneByOne(const QStringList &texts)
     QStringListModel model;
     QListView view;
     view.setModel(&model);
-    view.resize(523, 600);
-    view.show();
-    QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &text : texts) {
-        const int row = model.rowCount();
-        model.insertRows(row, 1);
-        model.setData(model.index(row), text);
-    }
-    QApplication::processEvents();
-    view.viewport()->repaint();
-    return elapsedMs(timer);
+    return timeFillAndPaint(view, [&] {
+        for (const QString &text : texts) {
+            const int row = model.rowCount();
+            model.insertRows(row, 1);
+            model.setData(model.index(row), text);
+        }
+    });
 }
 
 struct Gaps

@@ -2,12 +2,12 @@
 
 #include "panes/editorsetup.h"
 #include "panes/textpane.h"
+#include "support/testfiles.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QByteArray>
-#include <QFile>
 #include <QKeyEvent>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,21 +22,6 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace veltrum::test {
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
 
 // One editor with its pane, set up as the window sets up its own.
 struct PaneFixture

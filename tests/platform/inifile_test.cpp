@@ -22,7 +22,6 @@ using veltrum::test::writeBytes;
 
 namespace {
 
-
 struct ReadCase
 {
     const char *name;
