@@ -20,6 +20,9 @@ using veltrum::app::PayloadError;
 
 using veltrum::test::treeOf;
 
+using veltrum::test::readBytes;
+using veltrum::test::writeBytes;
+
 namespace {
 
 // Embedded by tests/app/CMakeLists.txt under upper-case names; asked for in
@@ -29,19 +32,6 @@ const QString kBrokenPayload = QStringLiteral("BrokenZipData");
 
 const QStringList kInstalledLayout = {"Data", "Data/apktool.jar", "Data/dex2jar.sh", "Data/lib",
                                       "Data/lib/library.jar"};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 class PayloadInstallerTest : public ::testing::Test
 {
@@ -78,7 +68,7 @@ TEST_F(PayloadInstallerTest, AnExistingDataFolderCountsAsInstalledEvenEmpty)
 TEST_F(PayloadInstallerTest, InstallsTheLayoutFromTheExecutableFolderWhateverTheCurrentFolder)
 {
     // A stale archive from an earlier start is replaced, not read.
-    writeFile(folder() + "Data.zip", "left by an earlier start");
+    writeBytes(folder() + "Data.zip", "left by an earlier start");
     const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const QString savedCurrent = QDir::currentPath();
@@ -89,7 +79,7 @@ TEST_F(PayloadInstallerTest, InstallsTheLayoutFromTheExecutableFolderWhateverThe
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
     EXPECT_EQ(treeOf(folder()), kInstalledLayout);
     EXPECT_TRUE(QFileInfo(folder() + "Data/dex2jar.sh").isExecutable());
-    EXPECT_EQ(readAll(folder() + "Data/lib/library.jar"), QByteArray("library"));
+    EXPECT_EQ(readBytes(folder() + "Data/lib/library.jar"), QByteArray("library"));
     EXPECT_TRUE(treeOf(elsewhere).isEmpty());
 
     // The next start costs a folder test and nothing else.
@@ -99,24 +89,24 @@ TEST_F(PayloadInstallerTest, InstallsTheLayoutFromTheExecutableFolderWhateverThe
 
 TEST_F(PayloadInstallerTest, APlainFileNamedDataIsNotTheToolFolder)
 {
-    writeFile(folder() + "Data", "just a file");
+    writeBytes(folder() + "Data", "just a file");
     install(kValidPayload);
     // Installation ran: the unpacking met the file and said so; the archive is gone.
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages.first().contains(QStringLiteral("Data"))) << m_messages.first().toStdString();
     EXPECT_EQ(treeOf(folder()), QStringList({"Data"}));
-    EXPECT_EQ(readAll(folder() + "Data"), QByteArray("just a file"));
+    EXPECT_EQ(readBytes(folder() + "Data"), QByteArray("just a file"));
 }
 
 TEST_F(PayloadInstallerTest, AnUnreadableArchiveSaysSomethingIsWrongEachStartAndStays)
 {
-    const QByteArray broken = readAll(QStringLiteral(":/BROKENZIPDATA"));
+    const QByteArray broken = readBytes(QStringLiteral(":/BROKENZIPDATA"));
     ASSERT_FALSE(broken.isEmpty());
     for (int start = 1; start <= 2; ++start) {
         install(kBrokenPayload);
         EXPECT_EQ(m_messages, QStringList({QStringLiteral("Something is wrong")})) << "start " << start;
         EXPECT_EQ(treeOf(folder()), QStringList({"Data.zip"}));
-        EXPECT_EQ(readAll(folder() + "Data.zip"), broken);
+        EXPECT_EQ(readBytes(folder() + "Data.zip"), broken);
         m_messages.clear();
     }
 }
@@ -145,9 +135,9 @@ TEST_F(PayloadInstallerTest, FailuresToWriteTheArchiveAreRaisedWithTheirText)
 TEST_F(PayloadInstallerTest, ExtractResourceToFileCopiesTheWholeResourceOverAnOldFile)
 {
     const QString target = folder() + "copy.zip";
-    writeFile(target, QByteArray(100000, 'x'));  // longer than the resource: nothing of it may remain
+    writeBytes(target, QByteArray(100000, 'x'));  // longer than the resource: nothing of it may remain
     ExtractResourceToFile(target, QStringLiteral("testzipdata"));
-    EXPECT_EQ(readAll(target), readAll(QStringLiteral(":/TESTZIPDATA")));
+    EXPECT_EQ(readBytes(target), readBytes(QStringLiteral(":/TESTZIPDATA")));
 }
 
 // The real program with the real embedded payload, copied where a user might

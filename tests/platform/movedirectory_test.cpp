@@ -14,6 +14,9 @@
 
 using veltrum::test::treeOf;
 
+using veltrum::test::readBytes;
+using veltrum::test::writeBytes;
+
 namespace {
 
 using MoveFunction = bool (*)(const QString &, const QString &);
@@ -23,20 +26,6 @@ struct MoveWay
     const char *name;
     MoveFunction move;
 };
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The link's own text, not where it leads.
 QString linkText(const QString &path)
@@ -56,12 +45,12 @@ protected:
         ASSERT_TRUE(m_temp.isValid());
         // apktool's result as the decompile job moves it: folders, a script,
         // and links that must travel as links.
-        writeFile(path("tool/game/AndroidManifest.xml"), "manifest");
-        writeFile(path("tool/game/res/values/strings.xml"), "strings");
-        writeFile(path("tool/game/run.sh"), "#!/bin/sh\n");
+        writeBytes(path("tool/game/AndroidManifest.xml"), "manifest");
+        writeBytes(path("tool/game/res/values/strings.xml"), "strings");
+        writeBytes(path("tool/game/run.sh"), "#!/bin/sh\n");
         ASSERT_TRUE(QFile::setPermissions(path("tool/game/run.sh"),
                                           QFile::permissions(path("tool/game/run.sh")) | QFile::ExeOwner));
-        writeFile(path("elsewhere/secret/keep.txt"), "not to be moved");
+        writeBytes(path("elsewhere/secret/keep.txt"), "not to be moved");
         ASSERT_TRUE(QFile::link("res/values/strings.xml", path("tool/game/relative-link")));
         ASSERT_TRUE(QFile::link(path("elsewhere/secret"), path("tool/game/outside-folder-link")));
     }
@@ -71,12 +60,12 @@ protected:
 
     void expectMovedTree(const QString &moved) const
     {
-        EXPECT_EQ(readAll(moved + "/AndroidManifest.xml"), QByteArray("manifest"));
-        EXPECT_EQ(readAll(moved + "/res/values/strings.xml"), QByteArray("strings"));
+        EXPECT_EQ(readBytes(moved + "/AndroidManifest.xml"), QByteArray("manifest"));
+        EXPECT_EQ(readBytes(moved + "/res/values/strings.xml"), QByteArray("strings"));
         EXPECT_TRUE(QFileInfo(moved + "/run.sh").isExecutable());
         EXPECT_TRUE(QFileInfo(moved + "/relative-link").isSymLink());
         EXPECT_EQ(linkText(moved + "/relative-link"), QStringLiteral("res/values/strings.xml"));
-        EXPECT_EQ(readAll(moved + "/relative-link"), QByteArray("strings"));
+        EXPECT_EQ(readBytes(moved + "/relative-link"), QByteArray("strings"));
         EXPECT_TRUE(QFileInfo(moved + "/outside-folder-link").isSymLink());
         EXPECT_EQ(linkText(moved + "/outside-folder-link"), path("elsewhere/secret"));
         // The link was not followed: what it points at stayed where it was.
@@ -97,13 +86,13 @@ TEST_P(MoveDirectoryTest, ToAMissingDestinationTakesItsNameAndMakesParents)
 
 TEST_P(MoveDirectoryTest, IntoAnExistingFolderMergesAndReplacesFiles)
 {
-    writeFile(path("out/game/AndroidManifest.xml"), "old manifest");
-    writeFile(path("out/game/res/values/colors.xml"), "colours already there");
-    writeFile(path("out/game/relative-link"), "a plain file where the link goes");
+    writeBytes(path("out/game/AndroidManifest.xml"), "old manifest");
+    writeBytes(path("out/game/res/values/colors.xml"), "colours already there");
+    writeBytes(path("out/game/relative-link"), "a plain file where the link goes");
 
     ASSERT_TRUE(move(path("tool/game"), path("out")));
     expectMovedTree(path("out/game"));
-    EXPECT_EQ(readAll(path("out/game/res/values/colors.xml")), QByteArray("colours already there"));
+    EXPECT_EQ(readBytes(path("out/game/res/values/colors.xml")), QByteArray("colours already there"));
 }
 
 TEST_P(MoveDirectoryTest, IntoItselfOrItsOwnFoldersIsRefusedAndChangesNothing)
@@ -126,9 +115,9 @@ TEST_P(MoveDirectoryTest, MissingSourceOrAFileInTheWayFails)
     EXPECT_FALSE(move(path("tool/nothing-here"), path("out")));
     EXPECT_FALSE(QFileInfo::exists(path("out")));
 
-    writeFile(path("blocker"), "a file");
+    writeBytes(path("blocker"), "a file");
     EXPECT_FALSE(move(path("tool/game"), path("blocker")));
-    EXPECT_EQ(readAll(path("blocker")), QByteArray("a file"));
+    EXPECT_EQ(readBytes(path("blocker")), QByteArray("a file"));
     EXPECT_TRUE(QFileInfo(path("tool/game/AndroidManifest.xml")).isFile());
 }
 

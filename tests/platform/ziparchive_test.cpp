@@ -19,6 +19,8 @@ using veltrum::platform::ZipArchive;
 
 using veltrum::test::treeOf;
 
+using veltrum::test::readBytes;
+
 namespace {
 
 // Writes test archives with libzip, including entries no sane tool would make.
@@ -80,12 +82,6 @@ private:
     QList<QByteArray> m_buffers;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 int modeOf(const QString &path)
 {
     struct stat st {};
@@ -144,12 +140,12 @@ TEST_F(ZipArchiveTest, ExtractsFoldersContentsAndModes)
     EXPECT_TRUE(result.refused.isEmpty());
     EXPECT_EQ(result.written, 11);
 
-    EXPECT_EQ(readAll(base + "/Data/lib/tool.jar"), QByteArray(3 * 1024 * 1024, 'j'));
-    EXPECT_EQ(readAll(base + "/Data/run.sh"), QByteArray("#!/bin/sh\necho hi\n"));
-    EXPECT_EQ(readAll(base + "/plain/deep/file.class"), QByteArray("class bytes"));
-    EXPECT_EQ(readAll(base + "/win/sub/file.txt"), QByteArray("backslashes"));
-    EXPECT_EQ(readAll(base + "/dup/x.txt"), QByteArray("second"));
-    EXPECT_EQ(readAll(base + "/dot.txt"), QByteArray("dot"));
+    EXPECT_EQ(readBytes(base + "/Data/lib/tool.jar"), QByteArray(3 * 1024 * 1024, 'j'));
+    EXPECT_EQ(readBytes(base + "/Data/run.sh"), QByteArray("#!/bin/sh\necho hi\n"));
+    EXPECT_EQ(readBytes(base + "/plain/deep/file.class"), QByteArray("class bytes"));
+    EXPECT_EQ(readBytes(base + "/win/sub/file.txt"), QByteArray("backslashes"));
+    EXPECT_EQ(readBytes(base + "/dup/x.txt"), QByteArray("second"));
+    EXPECT_EQ(readBytes(base + "/dot.txt"), QByteArray("dot"));
 
     EXPECT_EQ(modeOf(base + "/Data/run.sh"), 0755);
     EXPECT_EQ(modeOf(base + "/Data/notes.txt"), 0640);
@@ -208,7 +204,7 @@ TEST_F(ZipArchiveTest, EntriesThatWouldLandOutsideAreRefusedAndTheRestExtracted)
                                                   "base/link", "base/link/through-stored-link.txt", "base/planted",
                                                   "evil.zip", "outside"}));
     EXPECT_FALSE(QFileInfo(base + "/link").isSymLink());
-    EXPECT_EQ(readAll(base + "/after/ok.txt"), QByteArray("kept too"));
+    EXPECT_EQ(readBytes(base + "/after/ok.txt"), QByteArray("kept too"));
 }
 
 TEST_F(ZipArchiveTest, UnreadableArchivesHaveNoEntriesAndSayWhy)
@@ -216,7 +212,7 @@ TEST_F(ZipArchiveTest, UnreadableArchivesHaveNoEntriesAndSayWhy)
     {
         ZipBuilder(path("valid.zip")).file("a.txt", QByteArray(4096, 'a')).file("b.txt", "b");
     }
-    const QByteArray valid = readAll(path("valid.zip"));
+    const QByteArray valid = readBytes(path("valid.zip"));
     struct Case { const char *name; QByteArray bytes; bool create; };
     const Case cases[] = {
         {"missing.zip", {}, false},
@@ -254,7 +250,7 @@ TEST_F(ZipArchiveTest, ADamagedEntryLeavesNoHalfFileAndTheOthersLand)
             .file("bad.bin", marker, 0, /*store=*/true)
             .file("last.txt", "last");
     }
-    QByteArray bytes = readAll(path("damaged.zip"));
+    QByteArray bytes = readBytes(path("damaged.zip"));
     const qsizetype at = bytes.indexOf(marker);
     ASSERT_GE(at, 0);
     bytes[at + 5000] = 'X';  // the stored data no longer matches its checksum

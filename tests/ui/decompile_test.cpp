@@ -1,4 +1,6 @@
 // A decompile run from the window's button, with stand-in tools in a tool
+
+#include "support/testfiles.h"
 // folder of the test's own, and the file searches from the window.
 #include "fakedialogs.h"
 
@@ -31,16 +33,9 @@
 
 using veltrum::ui::TForm1;
 
-namespace {
+using veltrum::test::writeScript;
 
-void writeScript(const QString &path, const QByteArray &body)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-}
+namespace {
 
 // A left click on a row as the mouse gives it: press, then release.
 void clickRow(QAbstractItemView *view, int row)
@@ -72,21 +67,21 @@ protected:
         ASSERT_EQ(zip.exitCode(), 0);
 
         // dex2jar: the jar beside its input.
-        writeScript(data + QStringLiteral("/dex2jar.sh"),
-                    "echo dex2jar on \"$1\"\ncp classes.jar \"${1%.*}_dex2jar.jar\"\n");
+        ASSERT_TRUE(writeScript(data + QStringLiteral("/dex2jar.sh"),
+                                "echo dex2jar on \"$1\"\ncp classes.jar \"${1%.*}_dex2jar.jar\"\n"));
         // jad: one source file under the -d folder.
-        writeScript(data + QStringLiteral("/jad"),
-                    "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
-                    "mkdir -p \"$out/com/example\" && echo 'class Main {}' > \"$out/com/example/Main.java\"\n"
-                    "echo jad done\n");
+        ASSERT_TRUE(writeScript(data + QStringLiteral("/jad"),
+                                "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
+                                "mkdir -p \"$out/com/example\" && echo 'class Main {}' > \"$out/com/example/Main.java\"\n"
+                                "echo jad done\n"));
         QFile(data + QStringLiteral("/apktool.jar")).open(QIODevice::WriteOnly);
         // java on the search path: apktool's decode makes its -o folder.
         const QString bin = work.filePath(QStringLiteral("bin"));
         QDir().mkpath(bin);
-        writeScript(bin + QStringLiteral("/java"),
-                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
-                    "mkdir -p \"$out\" && echo '<manifest/>' > \"$out/AndroidManifest.xml\"\n"
-                    "echo apktool done\n");
+        ASSERT_TRUE(writeScript(bin + QStringLiteral("/java"),
+                                "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                                "mkdir -p \"$out\" && echo '<manifest/>' > \"$out/AndroidManifest.xml\"\n"
+                                "echo apktool done\n"));
         oldPath = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
 
