@@ -1,5 +1,5 @@
 #include "pipeline/consolerunner.h"
-#include "pipeline/toolscripts.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

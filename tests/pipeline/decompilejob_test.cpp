@@ -1,6 +1,6 @@
 #include "pipeline/decompilejob.h"
 #include "pipeline/timestamp.h"
-#include "pipeline/toolscripts.h"
+#include "support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
