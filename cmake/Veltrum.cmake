@@ -1,18 +1,54 @@
 # Shared helpers for the per-folder libraries, tests and benchmarks.
 
-# veltrum_library(<folder> [DEPENDS <targets>...])
+# veltrum_library(<folder> [USES <folders of ours>...] [LINKS <other targets>...])
 # One static library per folder of src/, from every source file in it, so the
 # programs and the tests link exactly the same code.
+#
+# Includes point inward only, and the build holds every folder to it twice:
+# - an include of another folder of ours that USES does not name (directly or
+#   through the folders it names) fails the build before anything compiles;
+# - a shared "layering probe" links the folder's whole archive with
+#   --no-undefined against nothing but what it declares, so a call into an
+#   undeclared folder or Qt module fails at link time.
 function(veltrum_library folder)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "USES;LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    list(FILTER sources EXCLUDE REGEX ".*_main\\.cpp$")
+    set(deps)
+    set(allowed ${folder})
+    foreach(used ${ARG_USES})
+        list(APPEND deps veltrum_${used})
+        get_property(reach GLOBAL PROPERTY veltrum_reach_${used})
+        list(APPEND allowed ${used} ${reach})
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
+    set_property(GLOBAL PROPERTY veltrum_reach_${folder} ${allowed})
+
     add_library(veltrum_${folder} STATIC ${sources})
     target_include_directories(veltrum_${folder} PUBLIC
         ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-    target_link_libraries(veltrum_${folder} PUBLIC ${ARG_DEPENDS})
+    target_link_libraries(veltrum_${folder} PUBLIC ${deps} ${ARG_LINKS})
     target_compile_options(veltrum_${folder} PRIVATE -Wall -Wextra)
+    set_target_properties(veltrum_${folder} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/includes.checked)
+    add_custom_command(
+        OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${allowed}"
+            "-DLINKS=${ARG_LINKS}" -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+        DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+        COMMENT "Checking the includes of src/${folder}"
+        VERBATIM)
+    add_custom_target(veltrum_${folder}_includes DEPENDS ${stamp})
+    add_dependencies(veltrum_${folder} veltrum_${folder}_includes)
+
+    add_library(veltrum_${folder}_layering SHARED ${PROJECT_SOURCE_DIR}/cmake/layering_probe.cpp)
+    target_link_libraries(veltrum_${folder}_layering PRIVATE
+        "$<LINK_LIBRARY:WHOLE_ARCHIVE,veltrum_${folder}>")
+    target_link_options(veltrum_${folder}_layering PRIVATE -Wl,--no-undefined)
+    set_target_properties(veltrum_${folder}_layering PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layering)
 endfunction()
 
 # veltrum_test(<name> SOURCES <files>... [DEPENDS <targets>...] [LABELS <labels>...] [TIMEOUT <s>])

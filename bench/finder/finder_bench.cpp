@@ -10,10 +10,10 @@
 #include "ui/fakedialogs.h"
 
 #include "ui/main.h"
-#include "ui/pathedit.h"
+#include "widgets/pathedit.h"
 
 #include "pipeline/outputpanemodel.h"
-#include "pipeline/outputpaneview.h"
+#include "widgets/outputpaneview.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // a plain QListView. Also the longest stretch without event processing while
 // the rows arrive in batches with processEvents between, as a job pumps.
 #include "pipeline/outputpanemodel.h"
-#include "pipeline/outputpaneview.h"
+#include "widgets/outputpaneview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace veltrum::pipeline;
+using namespace veltrum::widgets;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // print a 10,000-line file to PDF, each against a plain peer timed in the same
 // run; every figure is the median of three rounds.
 // Usage: panes_bench [--keep <folder>] (keeps the files it makes there).
-#include "panes/editorsetup.h"
-#include "panes/printing.h"
+#include "editors/editorsetup.h"
+#include "editors/printing.h"
 #include "panes/textfile.h"
-#include "panes/textpane.h"
+#include "editors/textpane.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -23,6 +23,7 @@
 #include <vector>
 
 using namespace veltrum::panes;
+using namespace veltrum::editors;
 
 namespace {
 

@@ -7,8 +7,8 @@
 // so the pictures show the window at work.
 #include "ui/hintstyle.h"
 #include "ui/main.h"
-#include "ui/pathedit.h"
-#include "pipeline/outputpaneview.h"
+#include "widgets/pathedit.h"
+#include "widgets/outputpaneview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/clicommands.h"
-#include "app/payloadinstaller.h"
+#include "cli/clicommands.h"
+#include "core/payloadinstaller.h"
 
 #include "veltrum/version.h"
 
@@ -18,8 +18,8 @@ struct SubCommand
 };
 
 const SubCommand kCommands[] = {
-    {"decompile", "decompile APK [--out DIR] [--no-overwrite] [--jsonl]", veltrum::app::runDecompileCommand},
-    {"search", "search DIR [--mask MASK] [--no-subfolders]", veltrum::app::runSearchCommand},
+    {"decompile", "decompile APK [--out DIR] [--no-overwrite] [--jsonl]", veltrum::cli::runDecompileCommand},
+    {"search", "search DIR [--mask MASK] [--no-subfolders]", veltrum::cli::runSearchCommand},
 };
 
 void printUsage(QTextStream &out)
@@ -34,7 +34,7 @@ void printUsage(QTextStream &out)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    veltrum::app::InstallToolPayloadForConsole();
+    veltrum::core::InstallToolPayloadForConsole();
     QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,5 +1,7 @@
 #include "discovery/searchfiles.h"
 
+#include "platform/folderpath.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -161,9 +163,7 @@ public:
         , m_pump(pump)
         , m_stopScan(stopScan)
     {
-        m_prefix = folder;
-        if (!m_prefix.endsWith(u'/'))
-            m_prefix += u'/';
+        m_prefix = platform::WithTrailingSlash(folder);
         const QByteArray bytes = QFile::encodeName(m_prefix);
         m_path.assign(bytes.constData(), size_t(bytes.size()));
         m_rootLength = m_path.size();

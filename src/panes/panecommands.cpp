@@ -1,44 +1,8 @@
 #include "panes/panecommands.h"
 
-#include "panes/textpane.h"
-
-#include <QFileDialog>
 #include <QStringList>
 
 namespace veltrum::panes {
-
-std::optional<QString> QtFileDialogs::askSaveFileName(const QString &initialName)
-{
-    QFileDialog dialog(m_parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!initialName.isEmpty())
-        dialog.selectFile(initialName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
-}
-
-std::optional<QString> QtFileDialogs::askOpenFileName(const QString &nameFilters)
-{
-    QFileDialog dialog(m_parent);
-    configureOpenDialog(dialog, nameFilters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
-}
-
-void configureOpenDialog(QFileDialog &dialog, const QString &nameFilters)
-{
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = nameFilters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.constFirst());
-}
 
 QString qtNameFilters(const QString &pipeFilter)
 {
@@ -61,84 +25,63 @@ QString qtNameFilters(const QString &pipeFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
-PaneCommands::PaneCommands(TextPane &log, TextPane &java, FileDialogs &dialogs,
+PaneCommands::PaneCommands(PaneDocument &log, PaneDocument &java, FileDialogs &dialogs,
                            PageSwitch showPage, PrintFunction print)
     : m_log(log), m_java(java), m_dialogs(dialogs), m_showPage(std::move(showPage)),
       m_print(std::move(print))
 {
 }
 
-bool PaneCommands::askSaveName()
+void PaneCommands::save(Pane pane, PaneDocument &document)
 {
+    m_showPage(pane);
     const std::optional<QString> chosen = m_dialogs.askSaveFileName(m_saveFileName);
     if (!chosen)
-        return false;
-    m_saveFileName = *chosen;
-    return true;
-}
-
-void PaneCommands::SaveLogFile1Click()
-{
-    m_showPage(PanePage::EditLog);
-    if (!askSaveName())
         return;
-    m_log.saveToFile(m_saveFileName);
+    m_saveFileName = *chosen;
+    document.saveToFile(m_saveFileName);
 }
 
-void PaneCommands::SpeedButton7Click()
+void PaneCommands::saveLog()
 {
-    SaveLogFile1Click();
+    save(Pane::Log, m_log);
 }
 
-void PaneCommands::SpeedButton8Click()
+void PaneCommands::clearLog()
 {
     m_log.clear();
 }
 
-void PaneCommands::ClearLogFile1Click()
+void PaneCommands::printLog()
 {
-    SpeedButton8Click();
+    m_showPage(Pane::Log);
+    m_print(Pane::Log);
 }
 
-void PaneCommands::SpeedButton3Click()
+void PaneCommands::saveJava()
 {
-    m_showPage(PanePage::JavaEditor);
-    if (!askSaveName())
-        return;
-    m_java.saveToFile(m_saveFileName);
+    save(Pane::Java, m_java);
 }
 
-void PaneCommands::SpeedButton4Click()
+void PaneCommands::clearJava()
 {
     m_java.clear();
     m_java.setTitle(m_java.defaultTitle());
 }
 
-void PaneCommands::SpeedButton6Click()
+void PaneCommands::openJava()
 {
-    m_showPage(PanePage::JavaEditor);
+    m_showPage(Pane::Java);
     m_java.clear();
-    const std::optional<QString> chosen =
-        m_dialogs.askOpenFileName(qtNameFilters(QLatin1String(OpenDialog1Filter)));
+    const std::optional<QString> chosen = m_dialogs.askOpenFileName(qtNameFilters(QLatin1String(JavaOpenFilter)));
     if (!chosen)
         return;
     m_java.loadFromFile(*chosen);
 }
 
-void PaneCommands::SpeedButton9Click()
+void PaneCommands::printJava()
 {
-    m_print(printSourceFor(m_log));
-}
-
-void PaneCommands::PrintLogFile1Click()
-{
-    m_showPage(PanePage::EditLog);
-    SpeedButton9Click();
-}
-
-void PaneCommands::SpeedButton5Click()
-{
-    m_print(printSourceFor(m_java));
+    m_print(Pane::Java);
 }
 
 } // namespace veltrum::panes

@@ -1,5 +1,7 @@
 #include "panes/textfile.h"
 
+#include "platform/usererror.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -101,33 +103,28 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes, LineBreak style)
     return out;
 }
 
-TextFileError::TextFileError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 QByteArray readTextFile(const QString &path)
 {
     const QString failure = QStringLiteral("Cannot open file %1").arg(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TextFileError(failure);
+        throw platform::UserError(failure);
     // A device or pipe reports size 0; read what it gives, with the same cap.
     if (file.size() > MaxTextFileSize)
-        throw TextFileError(failure + QStringLiteral(": it is larger than %1 MB").arg(MaxTextFileSize >> 20));
+        throw platform::UserError(failure + QStringLiteral(": it is larger than %1 MB").arg(MaxTextFileSize >> 20));
     QByteArray bytes;
     if (file.isSequential()) {
         while (!file.atEnd()) {
             bytes += file.read(1 << 20);
             if (bytes.size() > MaxTextFileSize)
-                throw TextFileError(failure + QStringLiteral(": it is larger than %1 MB").arg(MaxTextFileSize >> 20));
+                throw platform::UserError(failure + QStringLiteral(": it is larger than %1 MB").arg(MaxTextFileSize >> 20));
             if (file.error() != QFileDevice::NoError)
-                throw TextFileError(failure);
+                throw platform::UserError(failure);
         }
     } else {
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
-            throw TextFileError(failure);
+            throw platform::UserError(failure);
     }
     return bytes;
 }
@@ -136,7 +133,7 @@ void writeTextFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw TextFileError(QStringLiteral("Cannot create file %1").arg(path));
+        throw platform::UserError(QStringLiteral("Cannot create file %1").arg(path));
 }
 
 } // namespace veltrum::panes

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <stdexcept>
 
 namespace veltrum::panes {
 
@@ -29,26 +28,15 @@ QByteArray joinLines(const QList<QByteArray> &lines, LineBreak style);
 // list, so a 50 MB file is not cut into a million small arrays.
 QByteArray normalizeLineBreaks(const QByteArray &bytes, LineBreak style);
 
-// Loading and saving fail with this; its text is what the window's error box shows.
-class TextFileError : public std::runtime_error
-{
-public:
-    explicit TextFileError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
 // Files bigger than this are refused rather than risking the editor's limits.
 inline constexpr qint64 MaxTextFileSize = qint64(1) << 30;
 
-// Reads the whole file as bytes; throws TextFileError "Cannot open file %s"
+// Reads the whole file as bytes; throws platform::UserError "Cannot open file %s"
 // (with the reason added when the file is over the size cap).
 QByteArray readTextFile(const QString &path);
 
 // Writes a temporary file beside the target and renames it over, so a failed
-// save leaves the old file as it was; throws TextFileError "Cannot create file %s".
+// save leaves the old file as it was; throws platform::UserError "Cannot create file %s".
 void writeTextFile(const QString &path, const QByteArray &bytes);
 
 } // namespace veltrum::panes

@@ -1,75 +1,15 @@
 #include "pipeline/consolerunner.h"
 
-#include <QDir>
+#include "platform/processgroup.h"
+
 #include <QElapsedTimer>
-#include <QFile>
-#include <QThread>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
-
 namespace veltrum::pipeline {
 
 namespace {
-
-bool groupAlive(pid_t group)
-{
-    return ::kill(-group, 0) == 0 || errno == EPERM;
-}
-
-// Whether a process of the group is still running. Zombies do not count:
-// where no init reaps orphans they linger, yet they hold nothing.
-bool groupHasLiveMembers(pid_t group)
-{
-    if (!groupAlive(group))
-        return false;
-    const QDir proc(QStringLiteral("/proc"));
-    if (!proc.exists())
-        return true;
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        // After the name: state, ppid, pgrp, ...
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z")
-            return true;
-    }
-    return false;
-}
-
-// Ends every process of the tool's group: SIGTERM first, so that java and
-// python can exit cleanly, then SIGKILL for whatever is left once the leader
-// has gone or the grace has passed, and waits until none of them runs.
-void endGroup(QProcess &process, pid_t group, std::chrono::milliseconds grace)
-{
-    if (group <= 0 || !groupAlive(group))
-        return;
-    ::kill(-group, SIGTERM);
-    if (process.state() != QProcess::NotRunning)
-        process.waitForFinished(int(grace.count()));
-    ::kill(-group, SIGKILL);
-    if (process.state() != QProcess::NotRunning)
-        process.waitForFinished(-1);
-    QElapsedTimer clock;
-    clock.start();
-    while (groupHasLiveMembers(group) && clock.elapsed() < 5000)
-        QThread::msleep(5);
-}
 
 QString secondsText(std::chrono::milliseconds span)
 {
@@ -119,7 +59,7 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
         process.setWorkingDirectory(workingDirectory);
     // A group of its own: Stop and the silence limit end the tool and all it
     // started, and a Ctrl-C at the terminal reaches us, not the tool.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier(platform::BecomeProcessGroupLeader);
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) {
         reportFailure(name + QStringLiteral(" could not be started (") + program
@@ -127,7 +67,7 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
         result.end = RunEnd::FailedToStart;
         return result;
     }
-    const pid_t group = pid_t(process.processId());
+    const qint64 group = process.processId();
 
     QStringDecoder decoder(QStringDecoder::System);
     auto takeOutput = [&]() {
@@ -159,13 +99,13 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
         if (ended)
             break;
         if (m_stop.load()) {
-            endGroup(process, group, m_timing.termGrace);
+            platform::EndProcessGroup(process, group, m_timing.termGrace);
             takeOutput();
             result.end = RunEnd::Stopped;
             return result;
         }
         if (sinceOutput.elapsed() >= m_timing.silenceLimit.count()) {
-            endGroup(process, group, m_timing.termGrace);
+            platform::EndProcessGroup(process, group, m_timing.termGrace);
             takeOutput();
             reportFailure(name + QStringLiteral(" was ended after ")
                           + secondsText(m_timing.silenceLimit)
@@ -179,7 +119,7 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
     // left running in its group goes with it.
     process.waitForFinished(-1);
     takeOutput();
-    endGroup(process, group, m_timing.termGrace);
+    platform::EndProcessGroup(process, group, m_timing.termGrace);
 
     result.end = RunEnd::Exited;
     result.crashed = process.exitStatus() == QProcess::CrashExit;

@@ -4,6 +4,7 @@
 #include "pipeline/locations.h"
 #include "pipeline/timestamp.h"
 #include "platform/movedirectory.h"
+#include "platform/processgroup.h"
 #include "platform/ziparchive.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <csignal>
 #include <memory>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace veltrum::pipeline {
 
@@ -37,9 +34,9 @@ void clearLeftoverWorkFolders(const QString &toolFolder)
         const QString rest = entry.mid(kWorkPrefix.size());
         bool isPid = false;
         const qint64 pid = rest.section(QLatin1Char('-'), 0, 0).toLongLong(&isPid);
-        if (!isPid || pid <= 0 || pid == qint64(::getpid()))
+        if (!isPid || pid <= 0 || pid == QCoreApplication::applicationPid())
             continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        if (platform::ProcessExists(pid))
             continue;
         QDir(tools.filePath(entry)).removeRecursively();
     }
@@ -117,7 +114,7 @@ bool DecompileJob::Run::makeWorkFolder()
     clearLeftoverWorkFolders(m_toolFolder);
     m_work = std::make_unique<QTemporaryDir>(
         m_toolFolder + QLatin1Char('/') + kWorkPrefix
-        + QString::number(qint64(::getpid())) + QStringLiteral("-XXXXXX"));
+        + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
     if (m_work->isValid())
         return true;
     error(QStringLiteral("Could not creat directory. ") + m_toolFolder + QLatin1Char('/')
@@ -311,17 +308,6 @@ DecompileJob::DecompileJob(JobHost &host, std::atomic_bool &stopFlag, JobTiming 
 
 JobOutcome DecompileJob::run(const DecompileRequest &request)
 {
-    if (m_running) {
-        JobOutcome busy;
-        busy.end = JobEnd::AlreadyRunning;
-        return busy;
-    }
-    m_running = true;
-    struct Reset
-    {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_running};
     Run run(m_host, m_stop, m_timing);
     return run.execute(request);
 }

@@ -26,7 +26,6 @@ enum class JobEnd {
     NoClassesInJar,     // "Error !!!- no files in "
     Stopped,            // the user pressed Stop
     Completed,
-    AlreadyRunning,     // run() was called again from inside a pump; ignored
 };
 
 struct JobOutcome
@@ -51,7 +50,6 @@ public:
     DecompileJob(JobHost &host, std::atomic_bool &stopFlag, JobTiming timing = {});
 
     JobOutcome run(const DecompileRequest &request);
-    bool isRunning() const { return m_running; }
 
 private:
     class Run;
@@ -59,7 +57,6 @@ private:
     JobHost &m_host;
     std::atomic_bool &m_stop;
     JobTiming m_timing;
-    bool m_running = false;
 };
 
 } // namespace veltrum::pipeline

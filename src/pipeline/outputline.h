@@ -17,6 +17,20 @@ inline constexpr Colour PaleGreen = 0x00D1FCD6; // output-folder notices
 inline constexpr Colour Red = 0x000000FF;       // errors
 } // namespace colours
 
+// A COLORREF's three channels.
+struct Rgb
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+// Red sits in the low byte of a COLORREF.
+constexpr Rgb rgbOf(Colour colour)
+{
+    return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+}
+
 // One row of the output pane: text and colour travel together.
 struct OutputLine
 {

@@ -1,5 +1,7 @@
 #include "platform/executablefolder.h"
 
+#include "platform/folderpath.h"
+
 #include <QCoreApplication>
 
 namespace veltrum::platform {
@@ -9,13 +11,6 @@ namespace {
 QString &overriddenFolder()
 {
     static QString folder;
-    return folder;
-}
-
-QString withTrailingDelimiter(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
     return folder;
 }
 
@@ -29,12 +24,12 @@ QString ExecutableFolder()
     // put Data/ and the settings at the file system's root.
     if (!QCoreApplication::instance())
         qFatal("ExecutableFolder() called before the application object was created");
-    return withTrailingDelimiter(QCoreApplication::applicationDirPath());
+    return WithTrailingSlash(QCoreApplication::applicationDirPath());
 }
 
 void OverrideExecutableFolder(const QString &folder)
 {
-    overriddenFolder() = folder.isEmpty() ? QString() : withTrailingDelimiter(folder);
+    overriddenFolder() = folder.isEmpty() ? QString() : WithTrailingSlash(folder);
 }
 
 } // namespace veltrum::platform

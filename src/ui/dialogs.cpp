@@ -46,7 +46,7 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &startPath)
 QString QtDialogs::openAnyFileName(QWidget *parent, const QString &filter)
 {
     QFileDialog dialog(parent);
-    panes::configureOpenDialog(dialog, filter);
+    configureOpenDialog(dialog, filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -98,6 +98,17 @@ QString QtDialogs::selectDirectory(QWidget *parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+void configureOpenDialog(QFileDialog &dialog, const QString &nameFilters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = nameFilters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.constFirst());
 }
 
 std::optional<QString> PaneFileDialogs::askSaveFileName(const QString &initialName)

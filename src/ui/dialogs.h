@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace veltrum::ui {
@@ -55,6 +56,12 @@ public:
     QString existingDirectory(QWidget *parent, const QString &startPath) override;
     QString selectDirectory(QWidget *parent) override;
 };
+
+// Gives a dialog the Java editor's open settings: these filters with the
+// first one chosen, and any typed name accepted, so a file that is not there
+// fails at loading with the open error. Native dialogs refuse such a name,
+// so the toolkit's own dialog is used.
+void configureOpenDialog(QFileDialog &dialog, const QString &nameFilters);
 
 // The pane commands' save and open dialogs, answered through Dialogs.
 class PaneFileDialogs : public panes::FileDialogs

@@ -2,25 +2,26 @@
 // shows the result. Layout is in main.cpp.
 #include "ui/main.h"
 
-#include "ui/alignpanel.h"
-#include "ui/pathedit.h"
+#include "widgets/alignpanel.h"
+#include "widgets/pathedit.h"
 #include "ui/windowjobhost.h"
 
-#include "app/payloadinstaller.h"
-#include "app/settings.h"
+#include "core/payloadinstaller.h"
+#include "core/settings.h"
 #include "discovery/searchfiles.h"
-#include "panes/editorsetup.h"
+#include "editors/editorsetup.h"
+#include "editors/editorstatus.h"
+#include "editors/textpane.h"
 #include "panes/panecommands.h"
-#include "panes/printing.h"
-#include "panes/statusbar.h"
-#include "panes/textpane.h"
 #include "pipeline/decompilejob.h"
 #include "pipeline/locations.h"
 #include "pipeline/outputpanemodel.h"
-#include "pipeline/outputpaneview.h"
-#include "platform/busybanner.h"
-#include "platform/collapsiblesplitter.h"
 #include "platform/pathshortening.h"
+#include "platform/usererror.h"
+#include "widgets/busybanner.h"
+#include "widgets/collapsiblesplitter.h"
+#include "widgets/outputpaneview.h"
+#include "widgets/pathedit.h"
 
 #include "veltrum/version.h"
 
@@ -33,31 +34,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include <exception>
-#include <stdexcept>
 
 namespace veltrum::ui {
 
 namespace {
 
-// Runs a closing step on every way out of a scope, an error included.
-template<typename F>
-class OnExit
-{
-public:
-    explicit OnExit(F f) : m_f(std::move(f)) {}
-    ~OnExit() { m_f(); }
-    OnExit(const OnExit &) = delete;
-    OnExit &operator=(const OnExit &) = delete;
-
-private:
-    F m_f;
-};
-
-QString selectedText(const pipeline::OutputPaneView *list)
+QString selectedText(const widgets::OutputPaneView *list)
 {
     const QModelIndex index = list->currentIndex();
     if (!index.isValid() || !list->selectionModel()->isSelected(index))
@@ -65,7 +52,7 @@ QString selectedText(const pipeline::OutputPaneView *list)
     return index.data(Qt::DisplayRole).toString();
 }
 
-bool hasSelection(const pipeline::OutputPaneView *list)
+bool hasSelection(const widgets::OutputPaneView *list)
 {
     const QModelIndex index = list->currentIndex();
     return index.isValid() && list->selectionModel()->isSelected(index);
@@ -73,7 +60,53 @@ bool hasSelection(const pipeline::OutputPaneView *list)
 
 const char kApkFilter[] = "APK files (*.apk)|*.apk|All files (*.*)|*.*";
 
+// A button that stands for a menu command: a click triggers the command, and
+// the button is enabled exactly when the command is. The button keeps its own
+// picture and hint, which the menu item does not show.
+void bindButton(QAbstractButton *button, QAction *command)
+{
+    QObject::connect(button, &QAbstractButton::clicked, command, &QAction::trigger);
+    button->setEnabled(command->isEnabled());
+    QObject::connect(command, &QAction::enabledChanged, button, &QWidget::setEnabled);
+}
+
 } // namespace
+
+// One scan from its start to its end, on every way out, an error included:
+// the scan commands are off meanwhile and the stop flag starts cleared. A
+// scan that refills its list clears it first, runs the banner and fits the
+// list's extent when done; one without a list only appends.
+class TForm1::ScanSession
+{
+public:
+    ScanSession(TForm1 &form, widgets::OutputPaneView *refilled) : m_form(form), m_list(refilled)
+    {
+        m_form.m_stopScan = false;
+        ++m_form.m_scanRunning;
+        m_form.updateCommands();
+        if (m_list) {
+            m_list->paneModel()->clear();
+            m_form.startBanner();
+        }
+    }
+
+    ~ScanSession()
+    {
+        if (m_list) {
+            m_form.stopBanner();
+            widgets::FitListBoxExtent(*m_list);
+        }
+        --m_form.m_scanRunning;
+        m_form.updateCommands();
+    }
+
+    ScanSession(const ScanSession &) = delete;
+    ScanSession &operator=(const ScanSession &) = delete;
+
+private:
+    TForm1 &m_form;
+    widgets::OutputPaneView *m_list;
+};
 
 // --- the error box ------------------------------------------------------------
 
@@ -92,11 +125,7 @@ void TForm1::guarded(const std::function<void()> &handler)
     try {
         handler();
         return;
-    } catch (const panes::TextFileError &e) {
-        text = e.message();
-    } catch (const panes::PrintError &e) {
-        text = e.message();
-    } catch (const app::PayloadError &e) {
+    } catch (const platform::UserError &e) {
         text = e.text();
     } catch (const std::exception &e) {
         text = QString::fromLocal8Bit(e.what());
@@ -114,7 +143,7 @@ void TForm1::route(Sender *sender, Signal signal, void (TForm1::*handler)())
 
 void TForm1::wireHandlers()
 {
-    // Menu
+    // Menu commands, and the buttons that stand for them
     route(Scan1, &QAction::triggered, &TForm1::Scan1Click);
     route(OpenJavaFile1, &QAction::triggered, &TForm1::SpeedButton6Click);
     route(Close1, &QAction::triggered, &TForm1::Close1Click);
@@ -126,6 +155,15 @@ void TForm1::wireHandlers()
     route(PrintLogFile1, &QAction::triggered, &TForm1::PrintLogFile1Click);
     route(ClearLogFile1, &QAction::triggered, &TForm1::ClearLogFile1Click);
     route(Option1, &QAction::triggered, &TForm1::Option1Click);
+    bindButton(BitBtn2, Scan1);
+    bindButton(SpeedButton6, OpenJavaFile1);
+    bindButton(SpeedButton10, ScanProfectDirecftory1);
+    bindButton(SpeedButton12, ScanAnyDirectory1);
+    bindButton(SpeedButton11, StopScan1);
+    bindButton(DisaasmBtn, Compile2);
+    bindButton(SpeedButton7, SaveLogFile1);
+    bindButton(SpeedButton9, PrintLogFile1);
+    bindButton(SpeedButton8, ClearLogFile1);
 
     route(PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
 
@@ -152,9 +190,7 @@ void TForm1::wireHandlers()
     }
     route(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
     route(SpeedButton2, &QToolButton::clicked, &TForm1::SpeedButton2Click);
-    route(DisaasmBtn, &QPushButton::clicked, &TForm1::DisaasmBtnClick);
     route(BitBtn6, &QPushButton::clicked, &TForm1::BitBtn6Click);
-    route(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
     route(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
     route(ListBox2, &QAbstractItemView::doubleClicked, &TForm1::ListBox2DblClick);
     // A click and a move of the selection by keyboard both show the row.
@@ -163,16 +199,7 @@ void TForm1::wireHandlers()
     route(ToolbarButton972, &QToolButton::clicked, &TForm1::ToolbarButton972Click);
     route(ToolbarButton971, &QToolButton::clicked, &TForm1::ToolbarButton971Click);
 
-    // Page "Edit Log"
-    route(SpeedButton7, &QToolButton::clicked, &TForm1::SpeedButton7Click);
-    route(SpeedButton8, &QToolButton::clicked, &TForm1::SpeedButton8Click);
-    route(SpeedButton9, &QToolButton::clicked, &TForm1::SpeedButton9Click);
-
     // Page "Java Editor"
-    route(SpeedButton12, &QToolButton::clicked, &TForm1::SpeedButton12Click);
-    route(SpeedButton10, &QToolButton::clicked, &TForm1::SpeedButton10Click);
-    route(SpeedButton11, &QToolButton::clicked, &TForm1::SpeedButton11Click);
-    route(SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
     route(SpeedButton3, &QToolButton::clicked, &TForm1::SpeedButton3Click);
     route(SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     route(SpeedButton5, &QToolButton::clicked, &TForm1::SpeedButton5Click);
@@ -195,15 +222,15 @@ void TForm1::FormCreate()
     // Label12 is a bottom band of its own height; its text never sizes it.
     Label12->setText(JvDirectoryEdit3->text());
     setWindowTitle(windowTitle() + QStringLiteral("    Ver ") + QLatin1String(VELTRUM_VERSION));
-    app::InstallToolPayload(m_executableFolder, [this](const QString &text) {
+    core::InstallToolPayload(m_executableFolder, [this](const QString &text) {
         m_dialogs->message(this, text);
     });
 }
 
 void TForm1::FormActivate()
 {
-    panes::showLineNumbers(SynEdit1);
-    panes::showLineNumbers(SynEdit3);
+    editors::showLineNumbers(SynEdit1);
+    editors::showLineNumbers(SynEdit3);
     SynEdit1StatusChange();
     SynEdit3StatusChange();
 }
@@ -216,7 +243,7 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::loadSettings()
 {
-    const app::Settings settings = app::Settings::load(m_settingsPath);
+    const core::Settings settings = core::Settings::load(m_settingsPath);
     // Through the fields' own change handlers, as any change of their text.
     JvDirectoryEdit4->setText(settings.outputFolder);
     JvDirectoryEdit2->setText(settings.apkFile);
@@ -227,7 +254,7 @@ void TForm1::loadSettings()
 
 void TForm1::saveSettings()
 {
-    app::Settings settings;
+    core::Settings settings;
     settings.outputFolder = JvDirectoryEdit4->text();
     settings.apkFile = JvDirectoryEdit2->text();
     settings.lastScan = JvDirectoryEdit3->text();
@@ -238,7 +265,7 @@ void TForm1::saveSettings()
         const QString text = result.message.isEmpty()
                                  ? QStringLiteral("Unable to write to %1").arg(m_settingsPath)
                                  : result.message;
-        throw std::runtime_error(text.toLocal8Bit().toStdString());
+        throw platform::UserError(text);
     }
 }
 
@@ -376,7 +403,7 @@ void TForm1::DisaasmBtnClick()
         return;
     m_jobRunning = true;
     setDecompileEnabled(false);
-    OnExit done([this] {
+    const auto done = qScopeGuard([this] {
         m_jobRunning = false;
         setDecompileEnabled(true);
     });
@@ -412,7 +439,7 @@ void TForm1::clearOutputRows()
 
 void TForm1::fitOutputExtent()
 {
-    pipeline::FitListBoxExtent(*ListBox3);
+    widgets::FitListBoxExtent(*ListBox3);
 }
 
 void TForm1::startBanner()
@@ -427,10 +454,8 @@ void TForm1::stopBanner()
 
 void TForm1::setDecompileEnabled(bool enabled)
 {
-    // While a job runs neither way of starting another one is open.
-    const bool on = enabled && !m_jobRunning;
-    DisaasmBtn->setEnabled(on);
-    Compile2->setEnabled(on);
+    m_decompileEnabled = enabled;
+    updateCommands();
 }
 
 void TForm1::setLogLines(const QStringList &lines)
@@ -450,18 +475,17 @@ void TForm1::pump()
 
 // --- file searches ----------------------------------------------------------------
 
-void TForm1::updateScanCommands()
+void TForm1::updateCommands()
 {
-    // While a search runs, every command that would start another is off;
-    // the stop commands stay live.
+    // While a job runs no second one can start; while a search runs no other
+    // search can. The stop commands stay live throughout.
+    Compile2->setEnabled(m_decompileEnabled && !m_jobRunning);
     const bool idle = m_scanRunning == 0;
-    for (QAction *a : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})
-        a->setEnabled(idle);
-    for (QWidget *w : std::initializer_list<QWidget *>{BitBtn2, SpeedButton10, SpeedButton12})
-        w->setEnabled(idle);
+    for (QAction *command : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})
+        command->setEnabled(idle);
 }
 
-void TForm1::runSearch(const QString &folder, const QString &mask, pipeline::OutputPaneView *list)
+void TForm1::runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list)
 {
     pipeline::OutputPaneModel *model = list->paneModel();
     discovery::SearchFiles(
@@ -474,17 +498,7 @@ void TForm1::BitBtn2Click()
 {
     if (scanRunning())
         return;
-    m_stopScan = false;
-    ++m_scanRunning;
-    updateScanCommands();
-    ListBox2->paneModel()->clear();
-    startBanner();
-    OnExit done([this] {
-        stopBanner();
-        pipeline::FitListBoxExtent(*ListBox2);
-        --m_scanRunning;
-        updateScanCommands();
-    });
+    const ScanSession scan(*this, ListBox2);
     if (JvDirectoryEdit3->text().isEmpty())
         m_dialogs->warning(this, QStringLiteral("No project directory"));
     else
@@ -528,42 +542,21 @@ void TForm1::SpeedButton10Click()
     PageControl1->setCurrentWidget(TabSheet5);
     if (scanRunning())
         return;
-    m_stopScan = false;
-    ++m_scanRunning;
-    updateScanCommands();
-    ListBox1->paneModel()->clear();
-    startBanner();
-    OnExit done([this] {
-        stopBanner();
-        pipeline::FitListBoxExtent(*ListBox1);
-        --m_scanRunning;
-        updateScanCommands();
-    });
+    const ScanSession scan(*this, ListBox1);
     const QString projectFolder = DeriveOutputFolder();
-    if (QFileInfo(projectFolder).isDir()) {
-        runSearch(projectFolder, QStringLiteral("*.java"), ListBox1);
-    } else {
-        const QString chosen = m_dialogs->selectDirectory(this);
-        if (!chosen.isEmpty())
-            runSearch(chosen, QStringLiteral("*.java"), ListBox1);
-    }
+    const QString folder = QFileInfo(projectFolder).isDir() ? projectFolder : m_dialogs->selectDirectory(this);
+    if (!folder.isEmpty())
+        runSearch(folder, QStringLiteral("*.java"), ListBox1);
 }
 
 void TForm1::SpeedButton12Click()
 {
     if (scanRunning())
         return;
-    m_stopScan = false;
-    ++m_scanRunning;
-    updateScanCommands();
-    OnExit done([this] {
-        --m_scanRunning;
-        updateScanCommands();
-    });
+    const ScanSession scan(*this, nullptr);
     const QString chosen = m_dialogs->selectDirectory(this);
-    if (chosen.isEmpty())
-        return;
-    runSearch(chosen, QStringLiteral("*.java"), ListBox1);
+    if (!chosen.isEmpty())
+        runSearch(chosen, QStringLiteral("*.java"), ListBox1);
 }
 
 void TForm1::SpeedButton11Click()
@@ -582,23 +575,20 @@ void TForm1::ListBox1Click()
 
 void TForm1::SynEdit1StatusChange()
 {
-    m_javaStatus->statusChange(panes::StatusChange::All);
+    m_javaStatus->statusChange(editors::StatusChange::All);
 }
 
 void TForm1::SynEdit3StatusChange()
 {
-    m_logStatus->statusChange(panes::StatusChange::All);
+    m_logStatus->statusChange(editors::StatusChange::All);
 }
 
-void TForm1::SaveLogFile1Click() { m_paneCommands->SaveLogFile1Click(); }
-void TForm1::SpeedButton7Click() { m_paneCommands->SpeedButton7Click(); }
-void TForm1::SpeedButton8Click() { m_paneCommands->SpeedButton8Click(); }
-void TForm1::ClearLogFile1Click() { m_paneCommands->ClearLogFile1Click(); }
-void TForm1::SpeedButton3Click() { m_paneCommands->SpeedButton3Click(); }
-void TForm1::SpeedButton4Click() { m_paneCommands->SpeedButton4Click(); }
-void TForm1::SpeedButton6Click() { m_paneCommands->SpeedButton6Click(); }
-void TForm1::SpeedButton9Click() { m_paneCommands->SpeedButton9Click(); }
-void TForm1::PrintLogFile1Click() { m_paneCommands->PrintLogFile1Click(); }
-void TForm1::SpeedButton5Click() { m_paneCommands->SpeedButton5Click(); }
+void TForm1::SaveLogFile1Click() { m_paneCommands->saveLog(); }
+void TForm1::ClearLogFile1Click() { m_paneCommands->clearLog(); }
+void TForm1::PrintLogFile1Click() { m_paneCommands->printLog(); }
+void TForm1::SpeedButton3Click() { m_paneCommands->saveJava(); }
+void TForm1::SpeedButton4Click() { m_paneCommands->clearJava(); }
+void TForm1::SpeedButton5Click() { m_paneCommands->printJava(); }
+void TForm1::SpeedButton6Click() { m_paneCommands->openJava(); }
 
 } // namespace veltrum::ui

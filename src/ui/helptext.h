@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panes/printing.h"
+#include "panes/printmacros.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ui/hintstyle.h"
 
-#include "ui/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -36,8 +36,8 @@ void InstallFlatHints(QApplication &app)
     palette.setColor(QPalette::ToolTipBase, Qt::white);
     palette.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(palette);
-    EnsureDesignFonts();
-    QToolTip::setFont(WindowFont());
+    widgets::EnsureDesignFonts();
+    QToolTip::setFont(widgets::WindowFont());
 }
 
 } // namespace veltrum::ui

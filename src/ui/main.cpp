@@ -1,23 +1,27 @@
 #include "ui/main.h"
 
-#include "ui/alignpanel.h"
-#include "ui/fonts.h"
 #include "ui/glyphs.h"
 #include "ui/helptext.h"
-#include "ui/pathedit.h"
-#include "ui/widgets.h"
 
-#include "app/settings.h"
-#include "panes/editorsetup.h"
+#include "core/settings.h"
+#include "editors/editorsetup.h"
 #include "panes/panecommands.h"
-#include "panes/printing.h"
-#include "panes/statusbar.h"
-#include "panes/textpane.h"
+#include "editors/printing.h"
+#include "editors/editorstatus.h"
+#include "editors/panestatusbar.h"
+#include "editors/textpane.h"
 #include "pipeline/outputpanemodel.h"
-#include "pipeline/outputpaneview.h"
-#include "platform/busybanner.h"
-#include "platform/collapsiblesplitter.h"
 #include "platform/executablefolder.h"
+#include "platform/folderpath.h"
+#include "widgets/alignpanel.h"
+#include "widgets/busybanner.h"
+#include "widgets/collapsiblegroupbox.h"
+#include "widgets/collapsiblesplitter.h"
+#include "widgets/colorref.h"
+#include "widgets/fonts.h"
+#include "widgets/outputpaneview.h"
+#include "widgets/pathedit.h"
+#include "widgets/urllabel.h"
 
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qsciscintilla.h>
@@ -36,6 +40,10 @@
 #include <QUrl>
 
 namespace veltrum::ui {
+
+using widgets::HeadingFont;
+using widgets::PixelFont;
+using widgets::WindowFont;
 
 namespace {
 
@@ -95,13 +103,7 @@ void setBackground(QWidget *widget, const QColor &colour)
     widget->setAutoFillBackground(true);
 }
 
-// A Windows RGB value 0x00BBGGRR as a QColor.
-QColor fromColorRef(quint32 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-const QColor kMoneyGreen = fromColorRef(0x00C0DCC0);
+const QColor kMoneyGreen = widgets::colourFromColorref(0x00C0DCC0);
 
 // A tool-bar dock at a pane's right edge: 27 pixels, two 23 x 22 buttons.
 QWidget *dock(const char *dockName, const char *barName, QWidget *parent, QToolButton *&upper,
@@ -131,16 +133,15 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     }
     m_executableFolder = options.executableFolder.isEmpty() ? platform::ExecutableFolder()
                                                             : options.executableFolder;
-    if (!m_executableFolder.endsWith(QLatin1Char('/')))
-        m_executableFolder += QLatin1Char('/');
+    m_executableFolder = platform::WithTrailingSlash(m_executableFolder);
     m_settingsPath = options.settingsPath;
     if (m_settingsPath.isEmpty()) {
         // Named after the executable, in the (possibly overridden) executable folder.
-        m_settingsPath = app::Settings::pathFor(
+        m_settingsPath = core::Settings::pathFor(
             m_executableFolder + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     }
 
-    EnsureDesignFonts();
+    widgets::EnsureDesignFonts();
     setFont(WindowFont());
     setWindowTitle(DesignCaption());
     // The designed place is that of the outer frame, as move() takes it.
@@ -169,12 +170,16 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     PageControl1->setCurrentWidget(TabSheet1);
 
     m_fileDialogs = std::make_unique<PaneFileDialogs>(*m_dialogs, this);
+    using PrintFunction = std::function<void(const editors::PrintSource &)>;
+    const PrintFunction print = options.print ? options.print : PrintFunction(editors::printToDefaultPrinter);
     m_paneCommands = std::make_unique<panes::PaneCommands>(
         *m_logPane, *m_javaPane, *m_fileDialogs,
-        [this](panes::PanePage page) {
-            PageControl1->setCurrentWidget(page == panes::PanePage::EditLog ? TabSheet3 : TabSheet5);
+        [this](panes::Pane pane) {
+            PageControl1->setCurrentWidget(pane == panes::Pane::Log ? TabSheet3 : TabSheet5);
         },
-        options.print ? options.print : panes::PaneCommands::PrintFunction(panes::printToDefaultPrinter));
+        [this, print](panes::Pane pane) {
+            print(editors::printSourceFor(pane == panes::Pane::Log ? *m_logPane : *m_javaPane));
+        });
     wireHandlers();
 
     guarded([this] { FormCreate(); });
@@ -286,8 +291,8 @@ void TForm1::buildDecompilePage()
     JvDirectoryEdit3->setGeometry(265, 22, 583, 21);
     setHint(JvDirectoryEdit3, QStringLiteral("Directory To Scan"));
     Label11 = label("Label11", Panel13, QStringLiteral("Directory To Scan"), 520, 4, heading);
-    Image2 = named<platform::BusyBanner>("Image2", Panel13);
-    Image2->setGeometry(691, 1, platform::BusyBanner::PictureWidth, platform::BusyBanner::PictureHeight);
+    Image2 = named<widgets::BusyBanner>("Image2", Panel13);
+    Image2->setGeometry(691, 1, widgets::BusyBanner::PictureWidth, widgets::BusyBanner::PictureHeight);
     Label12 = named<QLabel>("Label12", QStringLiteral("c:\\"), Panel13);
     Label12->setFont(heading);
     Label12->resize(100, 16);
@@ -297,7 +302,7 @@ void TForm1::buildDecompilePage()
 
     Panel1Row = named<QWidget>("Panel1Row", Panel1);
     Panel22 = named<AlignPanel>("Panel22", Panel1Row);
-    ListBox2 = named<pipeline::OutputPaneView>("ListBox2", Panel22);
+    ListBox2 = named<widgets::OutputPaneView>("ListBox2", Panel22);
     setHint(ListBox2, QStringLiteral("APK Scaned Folders"));
     Panel22->align(ListBox2, AlignPanel::Align::Client);
 
@@ -310,11 +315,11 @@ void TForm1::buildDecompilePage()
     Dock971 = dock("Dock971", "Toolbar971", Panel21, ToolbarButton972, "ToolbarButton972",
                    ToolbarButton971, "ToolbarButton971", Toolbar971);
     Panel21->align(Dock971, AlignPanel::Align::Right);
-    ListBox3 = named<pipeline::OutputPaneView>("ListBox3", Panel21);
+    ListBox3 = named<widgets::OutputPaneView>("ListBox3", Panel21);
     setHint(ListBox3, QStringLiteral("Di Compilation OutPut"));
     Panel21->align(ListBox3, AlignPanel::Align::Client);
 
-    JvNetscapeSplitter2 = named<platform::CollapsibleSplitter>("JvNetscapeSplitter2", Panel1Row);
+    JvNetscapeSplitter2 = named<widgets::CollapsibleSplitter>("JvNetscapeSplitter2", Panel1Row);
     JvNetscapeSplitter2->setFillingPane(Panel22);
     JvNetscapeSplitter2->setSizedPane(Panel21, 523);
     Panel1->align(Panel1Row, AlignPanel::Align::Client);
@@ -325,7 +330,7 @@ void TForm1::buildLogPage()
     const QFont heading = HeadingFont();
     auto *page = static_cast<AlignPanel *>(TabSheet3);
 
-    StatusBar2 = named<panes::PaneStatusBar>("StatusBar2", page);
+    StatusBar2 = named<editors::PaneStatusBar>("StatusBar2", page);
     StatusBar2->resize(100, 19);
     page->align(StatusBar2, AlignPanel::Align::Bottom);
 
@@ -349,10 +354,10 @@ void TForm1::buildLogPage()
     Panel15->align(Panel17, AlignPanel::Align::Top);
 
     SynEdit3 = named<QsciScintilla>("SynEdit3", Panel15);
-    panes::setupEditor(SynEdit3, panes::EditorKind::Log);
+    editors::setupEditor(SynEdit3, editors::EditorKind::Log);
     Panel15->align(SynEdit3, AlignPanel::Align::Client);
-    m_logPane = new panes::TextPane(SynEdit3, panes::EditorKind::Log, QStringLiteral("Log File"), this);
-    m_logStatus = new panes::EditorStatus(SynEdit3, StatusBar2, this);
+    m_logPane = new editors::TextPane(SynEdit3, editors::EditorKind::Log, QStringLiteral("Log File"), this);
+    m_logStatus = new editors::EditorStatus(SynEdit3, StatusBar2, this);
 }
 
 void TForm1::buildJavaPage()
@@ -381,28 +386,28 @@ void TForm1::buildJavaPage()
     Panel2->align(Panel5, AlignPanel::Align::Client);
     page->align(Panel2, AlignPanel::Align::Top);
 
-    StatusBar1 = named<panes::PaneStatusBar>("StatusBar1", page);
+    StatusBar1 = named<editors::PaneStatusBar>("StatusBar1", page);
     StatusBar1->resize(100, 19);
     page->align(StatusBar1, AlignPanel::Align::Bottom);
 
     TabSheet5Row = named<QWidget>("TabSheet5Row", page);
-    ListBox1 = named<pipeline::OutputPaneView>("ListBox1", TabSheet5Row);
+    ListBox1 = named<widgets::OutputPaneView>("ListBox1", TabSheet5Row);
     setHint(ListBox1, QStringLiteral("APK Scaned Folders"));
     SynEdit1 = named<QsciScintilla>("SynEdit1", TabSheet5Row);
-    SynJScriptSyn1 = panes::setupEditor(SynEdit1, panes::EditorKind::Java);
+    SynJScriptSyn1 = editors::setupEditor(SynEdit1, editors::EditorKind::Java);
     if (SynJScriptSyn1)
         SynJScriptSyn1->setObjectName(QStringLiteral("SynJScriptSyn1"));
     Dock972 = dock("Dock972", "Toolbar972", TabSheet5Row, ToolbarButton974, "ToolbarButton974",
                    ToolbarButton973, "ToolbarButton973", Toolbar972);
-    JvNetscapeSplitter1 = named<platform::CollapsibleSplitter>("JvNetscapeSplitter1", TabSheet5Row);
+    JvNetscapeSplitter1 = named<widgets::CollapsibleSplitter>("JvNetscapeSplitter1", TabSheet5Row);
     JvNetscapeSplitter1->addRightAlignedControl(Dock972, 27);
     JvNetscapeSplitter1->setFillingPane(ListBox1);
     JvNetscapeSplitter1->setSizedPane(SynEdit1, 607);
     page->align(TabSheet5Row, AlignPanel::Align::Client);
 
-    m_javaPane = new panes::TextPane(SynEdit1, panes::EditorKind::Java, QStringLiteral("Java File"), this);
-    connect(m_javaPane, &panes::TextPane::titleChanged, Label6, &QLabel::setText);
-    m_javaStatus = new panes::EditorStatus(SynEdit1, StatusBar1, this);
+    m_javaPane = new editors::TextPane(SynEdit1, editors::EditorKind::Java, QStringLiteral("Java File"), this);
+    connect(m_javaPane, &editors::TextPane::titleChanged, Label6, &QLabel::setText);
+    m_javaStatus = new editors::EditorStatus(SynEdit1, StatusBar1, this);
 }
 
 void TForm1::buildOptionsPage()

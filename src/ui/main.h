@@ -23,29 +23,37 @@ class QToolButton;
 class QsciScintilla;
 class QsciLexerJavaScript;
 
+class QAbstractButton;
+
 namespace veltrum::pipeline {
-class OutputPaneView;
 struct OutputLine;
 }
 namespace veltrum::panes {
 class PaneCommands;
 class FileDialogs;
+}
+namespace veltrum::editors {
 struct PrintSource;
 class PaneStatusBar;
 class EditorStatus;
 class TextPane;
 }
-namespace veltrum::platform {
+namespace veltrum::widgets {
+class AlignPanel;
 class BusyBanner;
+class CollapsibleGroupBox;
 class CollapsibleSplitter;
+class OutputPaneView;
+class PathEdit;
+class UrlLabel;
 }
 
 namespace veltrum::ui {
 
-class AlignPanel;
-class CollapsibleGroupBox;
-class PathEdit;
-class UrlLabel;
+using widgets::AlignPanel;
+using widgets::CollapsibleGroupBox;
+using widgets::PathEdit;
+using widgets::UrlLabel;
 
 struct FormOptions
 {
@@ -56,7 +64,7 @@ struct FormOptions
     // Boxes and file dialogs; nullptr means the real ones. Not owned.
     Dialogs *dialogs = nullptr;
     // Where the print commands send a pane; empty means the default printer.
-    std::function<void(const panes::PrintSource &)> print;
+    std::function<void(const editors::PrintSource &)> print;
 };
 
 // The one window of the program. Controls, handlers and operations carry the
@@ -76,7 +84,8 @@ public:
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *TabSheet3, *TabSheet5, *TabSheet2, *TabSheet4;
 
-    // Menu
+    // Menu. Each command is one action, shared by its menu item and its
+    // button, and enabled in one place (updateCommands).
     QMenu *Directory1, *ScanForJava1, *Compile1, *LogFile1;
     QAction *Scan1, *OpenJavaFile1, *N1, *Close1;
     QAction *ScanProfectDirecftory1, *ScanAnyDirectory1, *N2, *StopScan1;
@@ -92,9 +101,9 @@ public:
     QToolButton *SpeedButton1, *SpeedButton2;
     QPushButton *DisaasmBtn, *BitBtn6, *BitBtn2, *BitBtn3;
     QLineEdit *Edit1;
-    platform::BusyBanner *Image2;
-    pipeline::OutputPaneView *ListBox2, *ListBox3;
-    platform::CollapsibleSplitter *JvNetscapeSplitter2;
+    widgets::BusyBanner *Image2;
+    widgets::OutputPaneView *ListBox2, *ListBox3;
+    widgets::CollapsibleSplitter *JvNetscapeSplitter2;
     QWidget *Dock971, *Toolbar971;
     QToolButton *ToolbarButton972, *ToolbarButton971;
 
@@ -103,7 +112,7 @@ public:
     QLabel *Label8;
     QToolButton *SpeedButton7, *SpeedButton8, *SpeedButton9;
     QsciScintilla *SynEdit3;
-    panes::PaneStatusBar *StatusBar2;
+    editors::PaneStatusBar *StatusBar2;
 
     // Page "Java Editor"
     AlignPanel *Panel2, *Panel5, *Panel3;
@@ -111,9 +120,9 @@ public:
     QLabel *Label6;
     QToolButton *SpeedButton12, *SpeedButton10, *SpeedButton11, *SpeedButton6, *SpeedButton3,
         *SpeedButton4, *SpeedButton5;
-    panes::PaneStatusBar *StatusBar1;
-    pipeline::OutputPaneView *ListBox1;
-    platform::CollapsibleSplitter *JvNetscapeSplitter1;
+    editors::PaneStatusBar *StatusBar1;
+    widgets::OutputPaneView *ListBox1;
+    widgets::CollapsibleSplitter *JvNetscapeSplitter1;
     QsciScintilla *SynEdit1;
     QsciLexerJavaScript *SynJScriptSyn1;
     QWidget *Dock972, *Toolbar972;
@@ -130,6 +139,8 @@ public:
     QPlainTextEdit *Memo2;
 
     // --- handlers ------------------------------------------------------------
+    // A button that shares a menu item's command has no handler of its own:
+    // it triggers the menu item's action.
     void FormCreate();
     void FormActivate();
     // False keeps the window open (the settings could not be written).
@@ -165,15 +176,12 @@ public:
     void ToolbarButton973Click();
 
     void SaveLogFile1Click();
-    void SpeedButton7Click();
-    void SpeedButton8Click();
     void ClearLogFile1Click();
+    void PrintLogFile1Click();
     void SpeedButton3Click();
     void SpeedButton4Click();
-    void SpeedButton6Click();
-    void SpeedButton9Click();
-    void PrintLogFile1Click();
     void SpeedButton5Click();
+    void SpeedButton6Click();
     void SynEdit1StatusChange();
     void SynEdit3StatusChange();
 
@@ -226,30 +234,35 @@ private:
     void buildOptionsPage();
     void buildHelpPage();
     void wireHandlers();
-    void updateScanCommands();
-    // Runs one search into a list, with the scan guard around it.
-    void runSearch(const QString &folder, const QString &mask, pipeline::OutputPaneView *list);
+    // Enables every command that starts a job or a scan from the running state.
+    void updateCommands();
+    // Runs one search into a list; the caller holds a ScanSession.
+    void runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list);
     void loadSettings();
     void saveSettings();
 
     template<typename Sender, typename Signal>
     void route(Sender *sender, Signal signal, void (TForm1::*handler)());
 
+    class ScanSession;
+
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs;
     QString m_executableFolder;
     QString m_settingsPath;
 
-    panes::TextPane *m_logPane = nullptr;
-    panes::TextPane *m_javaPane = nullptr;
-    panes::EditorStatus *m_javaStatus = nullptr;
-    panes::EditorStatus *m_logStatus = nullptr;
+    editors::TextPane *m_logPane = nullptr;
+    editors::TextPane *m_javaPane = nullptr;
+    editors::EditorStatus *m_javaStatus = nullptr;
+    editors::EditorStatus *m_logStatus = nullptr;
     std::unique_ptr<panes::FileDialogs> m_fileDialogs;
     std::unique_ptr<panes::PaneCommands> m_paneCommands;
 
     std::atomic_bool m_stopDecompile{false};
     std::atomic_bool m_stopScan{false};
     bool m_jobRunning = false;
+    // What the job last asked for; a running job keeps DeCompile off regardless.
+    bool m_decompileEnabled = true;
     int m_scanRunning = 0;
     QElapsedTimer m_pumpClock;
     bool m_shownOnce = false;

@@ -1,16 +1,16 @@
-#include "panetestsupport.h"
+#include "editors/panetestsupport.h"
+#include "platform/usererror.h"
 
 #include "panes/panecommands.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QTimer>
+#include "editors/printing.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
 using namespace veltrum::panes;
+using namespace veltrum::editors;
 using veltrum::test::PaneFixture;
 using veltrum::test::readBytes;
 using veltrum::test::writeBytes;
@@ -53,8 +53,8 @@ struct CommandsFixture
         : log(EditorKind::Log, QStringLiteral("Log File")),
           java(EditorKind::Java, QStringLiteral("Java File")),
           commands(*log.pane, *java.pane, dialogs,
-                   [this](PanePage page) { pages.push_back(page); },
-                   [this](const PrintSource &source) { printed.push_back(source); })
+                   [this](Pane pane) { pages.push_back(pane); },
+                   [this](Pane pane) { printed.push_back(printSourceFor(pane == Pane::Log ? *log.pane : *java.pane)); })
     {
     }
 
@@ -69,7 +69,7 @@ struct CommandsFixture
     PaneFixture log;
     PaneFixture java;
     ScriptedDialogs dialogs;
-    std::vector<PanePage> pages;
+    std::vector<Pane> pages;
     std::vector<PrintSource> printed;
     PaneCommands commands;
 };
@@ -80,10 +80,10 @@ TEST(PaneCommands, CancelledOpenLeavesTheEditorEmptyAndTheLabelAsItWas)
     const QString picked = f.file(QStringLiteral("Picked.java"), "class Picked {}");
     f.java.pane->openFromList(picked);
 
-    f.commands.SpeedButton6Click();
+    f.commands.openJava();
     EXPECT_TRUE(f.java.pane->text().isEmpty());
     EXPECT_EQ(f.java.pane->title(), picked);
-    EXPECT_EQ(f.pages, std::vector<PanePage>{PanePage::JavaEditor});
+    EXPECT_EQ(f.pages, std::vector<Pane>{Pane::Java});
     EXPECT_EQ(f.dialogs.openFilters, QStringList{QStringLiteral("Java (*.java);;All Files (*)")});
 }
 
@@ -94,11 +94,11 @@ TEST(PaneCommands, DialogOpenKeepsTheListedPathForPrinting)
     const QString other = f.file(QStringLiteral("Other.java"), "class Other {}\n");
     f.java.pane->openFromList(picked);
     f.dialogs.answers = {other};
-    f.commands.SpeedButton6Click();
+    f.commands.openJava();
     EXPECT_EQ(f.java.pane->text(), QByteArray("class Other {}\n"));
     EXPECT_EQ(f.java.pane->title(), picked);
 
-    f.commands.SpeedButton5Click();
+    f.commands.printJava();
     ASSERT_EQ(f.printed.size(), 1u);
     EXPECT_EQ(f.printed[0].title, QStringLiteral("Printing file ") + picked);
     EXPECT_EQ(f.printed[0].text, QByteArray("class Other {}\n"));
@@ -112,10 +112,10 @@ TEST(PaneCommands, FailedOpenRaisesTheOpenErrorWithTheEditorEmpty)
     const QString missing = f.dir.filePath(QStringLiteral("Missing.java"));
     f.dialogs.answers = {missing};
     try {
-        f.commands.SpeedButton6Click();
+        f.commands.openJava();
         FAIL() << "no error";
-    } catch (const TextFileError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + missing);
+    } catch (const veltrum::platform::UserError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Cannot open file ") + missing);
     }
     EXPECT_TRUE(f.java.pane->text().isEmpty());
     EXPECT_EQ(f.java.pane->title(), QStringLiteral("Java File"));
@@ -130,19 +130,19 @@ TEST(PaneCommands, OneSaveDialogRemembersTheLastNameForBothPanes)
     const QString javaPath = f.dir.filePath(QStringLiteral("J.java"));
 
     f.dialogs.answers = {logPath};
-    f.commands.SpeedButton7Click();
+    f.commands.saveLog();
     f.dialogs.answers = {javaPath};
-    f.commands.SpeedButton3Click();
+    f.commands.saveJava();
 
     EXPECT_EQ(f.dialogs.saveInitialNames, (QStringList{QString(), logPath}));
     EXPECT_EQ(readBytes(logPath), QByteArray("run 1\r\ndone"));
     EXPECT_EQ(readBytes(javaPath), QByteArray("class J {}"));
-    EXPECT_EQ(f.pages, (std::vector<PanePage>{PanePage::EditLog, PanePage::JavaEditor}));
+    EXPECT_EQ(f.pages, (std::vector<Pane>{Pane::Log, Pane::Java}));
     EXPECT_EQ(f.java.pane->title(), QStringLiteral("Java File"));
 
     // Cancelling writes nothing and keeps the remembered name.
     writeBytes(javaPath, "untouched");
-    f.commands.SaveLogFile1Click();
+    f.commands.saveLog();
     EXPECT_EQ(readBytes(javaPath), QByteArray("untouched"));
     EXPECT_EQ(f.commands.saveDialogFileName(), javaPath);
 }
@@ -156,58 +156,33 @@ TEST(PaneCommands, ClearCommandsSwitchNoPage)
     f.log.type(Qt::Key_B, QStringLiteral("b"));
     ASSERT_TRUE(f.log.editor->isModified());
 
-    f.commands.ClearLogFile1Click();
+    f.commands.clearLog();
     EXPECT_TRUE(f.log.pane->text().isEmpty());
     EXPECT_FALSE(f.log.editor->isModified());
     EXPECT_EQ(f.java.pane->text(), QByteArray("class Picked {}"));
 
-    f.commands.SpeedButton4Click();
+    f.commands.clearJava();
     EXPECT_TRUE(f.java.pane->text().isEmpty());
     EXPECT_EQ(f.java.pane->title(), QStringLiteral("Java File"));
     EXPECT_TRUE(f.pages.empty());
 }
 
-TEST(PaneCommands, PrintLogFromTheMenuShowsItsPageAndUsesTheLogTitle)
+TEST(PaneCommands, PrintLogShowsItsPageAndUsesTheLogTitle)
 {
     CommandsFixture f;
     f.log.pane->setLines({QStringLiteral("row")});
-    f.commands.PrintLogFile1Click();
-    f.commands.SpeedButton9Click();
-    EXPECT_EQ(f.pages, std::vector<PanePage>{PanePage::EditLog});
+    f.commands.printLog();
+    f.commands.printLog();
+    EXPECT_EQ(f.pages, (std::vector<Pane>{Pane::Log, Pane::Log}));
     ASSERT_EQ(f.printed.size(), 2u);
     EXPECT_EQ(f.printed[0].title, QStringLiteral("Printing file Log File"));
     EXPECT_EQ(f.printed[0].kind, EditorKind::Log);
     EXPECT_EQ(f.printed[0].text, QByteArray("row"));
 }
 
-TEST(PaneCommands, OpenDialogTakesANameThatDoesNotExist)
-{
-    QTemporaryDir dir;
-    const QString missing = QDir(dir.path()).filePath(QStringLiteral("Missing.java"));
-    QFileDialog dialog;
-    configureOpenDialog(dialog, qtNameFilters(QLatin1String(OpenDialog1Filter)));
-    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Java (*.java)"));
-    dialog.setDirectory(dir.path());
-    dialog.selectFile(missing);
-    // A dialog that refuses the name says so in a modal box; close that box
-    // rather than wait on it.
-    bool refused = false;
-    QTimer::singleShot(0, &dialog, [&refused] {
-        if (QWidget *box = QApplication::activeModalWidget()) {
-            refused = true;
-            box->close();
-        }
-    });
-    // What the Open button does.
-    QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection);
-    EXPECT_FALSE(refused);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.selectedFiles(), QStringList{missing});
-}
-
 TEST(PaneCommands, PipeFiltersBecomeQtFilters)
 {
-    EXPECT_EQ(qtNameFilters(QLatin1String(OpenDialog1Filter)),
+    EXPECT_EQ(qtNameFilters(QLatin1String(JavaOpenFilter)),
               QStringLiteral("Java (*.java);;All Files (*)"));
     EXPECT_EQ(qtNameFilters(QStringLiteral("Text|*.txt;*.log")), QStringLiteral("Text (*.txt *.log)"));
 }

@@ -5,12 +5,12 @@
 #include "fakedialogs.h"
 
 #include "ui/main.h"
-#include "ui/pathedit.h"
+#include "widgets/pathedit.h"
 
-#include "panes/textpane.h"
+#include "editors/textpane.h"
 #include "pipeline/outputpanemodel.h"
-#include "pipeline/outputpaneview.h"
-#include "platform/busybanner.h"
+#include "widgets/outputpaneview.h"
+#include "widgets/busybanner.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -6,13 +6,13 @@
 #include "support/testpaths.h"
 
 #include "ui/main.h"
-#include "ui/pathedit.h"
+#include "widgets/pathedit.h"
 
 #include "discovery/searchfiles.h"
-#include "panes/editorsetup.h"
+#include "editors/editorsetup.h"
 #include "pipeline/outputpanemodel.h"
-#include "pipeline/outputpaneview.h"
-#include "platform/busybanner.h"
+#include "widgets/outputpaneview.h"
+#include "widgets/busybanner.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -40,7 +40,7 @@ using veltrum::ui::TForm1;
 
 namespace {
 
-QStringList rowsOf(const veltrum::pipeline::OutputPaneView *list)
+QStringList rowsOf(const veltrum::widgets::OutputPaneView *list)
 {
     return list->paneModel()->texts();
 }
@@ -108,7 +108,7 @@ protected:
     // The Java editor holds exactly the file's bytes.
     void expectEditorHolds(const QString &path)
     {
-        EXPECT_EQ(veltrum::panes::documentBytes(form->SynEdit1), veltrum::test::readBytes(path))
+        EXPECT_EQ(veltrum::editors::documentBytes(form->SynEdit1), veltrum::test::readBytes(path))
             << path.toStdString();
         EXPECT_EQ(form->Label6->text(), path);
     }
@@ -195,7 +195,7 @@ struct StopCase
     // Starts the scan through its button or menu item; runs until it ends.
     std::function<void(TForm1 &)> scan;
     // The list that scan fills.
-    std::function<veltrum::pipeline::OutputPaneView *(TForm1 &)> list;
+    std::function<veltrum::widgets::OutputPaneView *(TForm1 &)> list;
     const char *mask;
     bool fitsExtent;
     std::function<void(TForm1 &)> stop;
@@ -258,8 +258,8 @@ protected:
 TEST_P(ScanStopFromWindow, OtherScansRefusedStopHeardRowsKept)
 {
     const StopCase &c = GetParam();
-    veltrum::pipeline::OutputPaneView *list = c.list(*form);
-    veltrum::pipeline::OutputPaneView *otherList = list == form->ListBox1 ? form->ListBox2 : form->ListBox1;
+    veltrum::widgets::OutputPaneView *list = c.list(*form);
+    veltrum::widgets::OutputPaneView *otherList = list == form->ListBox1 ? form->ListBox2 : form->ListBox1;
 
     // The complete scan, in the order the search routine gives.
     QStringList complete;

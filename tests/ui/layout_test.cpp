@@ -2,15 +2,15 @@
 #include "fakedialogs.h"
 
 #include "ui/main.h"
-#include "ui/alignpanel.h"
-#include "platform/busybanner.h"
+#include "widgets/alignpanel.h"
+#include "widgets/busybanner.h"
 #include <QCoreApplication>
 #include <QLineEdit>
-#include "ui/pathedit.h"
+#include "widgets/pathedit.h"
 #include "ui/helptext.h"
 #include "ui/hintstyle.h"
 
-#include "pipeline/outputpaneview.h"
+#include "widgets/outputpaneview.h"
 #include "platform/executablefolder.h"
 
 #include <QAction>
@@ -23,7 +23,8 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include "ui/widgets.h"
+#include "widgets/urllabel.h"
+#include "widgets/collapsiblegroupbox.h"
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -4,11 +4,12 @@
 
 #include "ui/main.h"
 #include "ui/helptext.h"
-#include "ui/pathedit.h"
+#include "widgets/pathedit.h"
 
-#include "panes/printing.h"
-#include "panes/statusbar.h"
-#include "platform/busybanner.h"
+#include "editors/printing.h"
+#include "editors/editorstatus.h"
+#include "editors/panestatusbar.h"
+#include "widgets/busybanner.h"
 
 #include "veltrum/version.h"
 
@@ -217,7 +218,7 @@ TEST(PaneCommandsFromWindow, SaveAndPrintRouteThroughTheWindow)
     TForm1::Options options;
     options.executableFolder = folder.path() + QLatin1Char('/');
     options.dialogs = &dialogs;
-    options.print = [&printed](const veltrum::panes::PrintSource &source) { printed << source.title; };
+    options.print = [&printed](const veltrum::editors::PrintSource &source) { printed << source.title; };
     TForm1 form(options);
 
     form.PageControl1->setCurrentWidget(form.TabSheet1);

@@ -1,0 +1,189 @@
+#include "cli/clicommands.h"
+
+#include "cli/cliarguments.h"
+
+#include "pipeline/decompilejob.h"
+#include "pipeline/jobhost.h"
+#include "platform/executablefolder.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iterator>
+#include <unistd.h>
+
+namespace veltrum::cli {
+
+namespace {
+
+using pipeline::OutputLine;
+
+const char kDecompileUsage[] =
+    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--jsonl]\n";
+
+// Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
+// a cycle, ends the tool's process group and the job ends with its stop row.
+// A closed terminal (SIGHUP) or a reader that went away (SIGPIPE) stops the
+// same way, rather than killing us and leaving the tool writing on its own.
+std::atomic_bool g_stopDecompile{false};
+static_assert(std::atomic_bool::is_always_lock_free);
+
+extern "C" void onStopSignal(int)
+{
+    g_stopDecompile.store(true);
+}
+
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &action, &m_old[i]);
+    }
+    ~StopSignals()
+    {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &m_old[i], nullptr);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    struct sigaction m_old[std::size(kSignals)] = {};
+};
+
+// Prints each row as it arrives: plain, with the row's colour as a 24-bit
+// ANSI background on a terminal, or one JSON object per row.
+class ConsoleHost : public pipeline::JobHost
+{
+public:
+    enum class Format { Plain, Coloured, JsonLines };
+
+    explicit ConsoleHost(Format format)
+        : m_format(format)
+    {
+    }
+
+    void appendRow(const OutputLine &row) override
+    {
+        QByteArray line;
+        switch (m_format) {
+        case Format::JsonLines:
+            line = QJsonDocument(QJsonObject{{QStringLiteral("text"), row.text},
+                                             {QStringLiteral("colour"), qint64(row.colour)}})
+                       .toJson(QJsonDocument::Compact)
+                + '\n';
+            break;
+        case Format::Coloured:
+            if (row.colour != pipeline::colours::None) {
+                const pipeline::Rgb rgb = pipeline::rgbOf(row.colour);
+                line = "\x1b[30;48;2;" + QByteArray::number(rgb.red) + ';'
+                    + QByteArray::number(rgb.green) + ';' + QByteArray::number(rgb.blue) + 'm'
+                    + row.text.toLocal8Bit()
+                    + "\x1b[K\x1b[0m\n";
+                break;
+            }
+            [[fallthrough]];
+        case Format::Plain:
+            // A chunk of tool output is one row whatever it holds; a row that
+            // does not end its line gets the line break a pane row would show.
+            line = row.text.toLocal8Bit();
+            if (!line.endsWith('\n'))
+                line += '\n';
+            break;
+        }
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    void clearRows() override {}
+    void fitExtent() override {}
+
+    bool confirm(const QString &text) override
+    {
+        // Only asked when the folder exists and --no-overwrite was given.
+        printMessage(QString(text).replace(QLatin1String("\n\r"), QLatin1String(" "))
+                     + QStringLiteral(" No"));
+        return false;
+    }
+    void warn(const QString &text) override { printMessage(QStringLiteral("Warning: ") + text); }
+    void message(const QString &text) override { printMessage(text); }
+
+    void startBanner() override {}
+    void stopBanner() override {}
+    void setDecompileEnabled(bool) override {}
+    void setLog(const QStringList &) override {}
+    void pump() override {}
+
+private:
+    static void printMessage(const QString &text)
+    {
+        const QByteArray line = text.toLocal8Bit() + '\n';
+        std::fflush(stdout);
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+    }
+
+    Format m_format;
+};
+
+} // namespace
+
+int runDecompileCommand(const QStringList &args)
+{
+    CliArguments arguments("decompile", kDecompileUsage);
+    QCommandLineParser &parser = arguments.parser();
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("Base folder of the output folder."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption noOverwriteOption(QStringLiteral("no-overwrite"),
+                                               QStringLiteral("Leave an existing output folder alone."));
+    const QCommandLineOption jsonlOption(QStringLiteral("jsonl"),
+                                         QStringLiteral("One JSON object per row."));
+    parser.addOptions({outOption, noOverwriteOption, jsonlOption});
+    const std::optional<QString> apk = arguments.parseSingle(args, QStringLiteral("APK"));
+    if (!apk)
+        return 2;
+    const bool haveOut = parser.isSet(outOption);
+    const QString outputField = parser.value(outOption);
+    if (haveOut && outputField.isEmpty())
+        return arguments.usageError(QStringLiteral("--out needs a folder"));
+    const bool overwrite = !parser.isSet(noOverwriteOption);
+    const bool jsonl = parser.isSet(jsonlOption);
+
+    pipeline::DecompileRequest request;
+    request.apkPath = *apk;
+    request.outputField = haveOut ? outputField : QDir::currentPath();
+    request.executableFolder = platform::ExecutableFolder();
+    request.overwriteDirectory = overwrite;
+
+    const auto format = jsonl ? ConsoleHost::Format::JsonLines
+        : ::isatty(STDOUT_FILENO) ? ConsoleHost::Format::Coloured
+                                  : ConsoleHost::Format::Plain;
+    ConsoleHost host(format);
+    StopSignals stopSignals;
+    pipeline::DecompileJob job(host, g_stopDecompile);
+    const pipeline::JobOutcome outcome = job.run(request);
+
+    switch (outcome.end) {
+    case pipeline::JobEnd::NoApkGiven:
+    case pipeline::JobEnd::ApkMissing:
+        return 2;
+    case pipeline::JobEnd::Completed:
+        return outcome.toolsSucceeded && outcome.stepsSucceeded ? 0 : 1;
+    default:
+        return 1;
+    }
+}
+
+} // namespace veltrum::cli

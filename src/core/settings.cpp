@@ -1,0 +1,62 @@
+#include "core/settings.h"
+
+#include "platform/executablefolder.h"
+#include "platform/folderpath.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace veltrum::core {
+
+namespace {
+
+const QString kDirectories = QStringLiteral("Directories");
+const QString kOutput = QStringLiteral("OutPut");
+const QString kProject = QStringLiteral("PROJECT");
+const QString kLastScan = QStringLiteral("LastScan");
+const QString kOptions = QStringLiteral("Options");
+const QString kSubDirScan = QStringLiteral("SubDirScan");
+const QString kOverWriteDir = QStringLiteral("OverWriteDir");
+
+} // namespace
+
+QString Settings::pathFor(const QString &executablePath)
+{
+    const QFileInfo info(executablePath);
+    return platform::WithTrailingSlash(info.path()) + info.completeBaseName() + QStringLiteral(".ini");
+}
+
+QString Settings::path()
+{
+    // The folder may be overridden for tests; the name is always the program's own.
+    return pathFor(platform::ExecutableFolder() + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+Settings Settings::load(const QString &path)
+{
+    const platform::IniDocument ini = platform::IniFile(path).load();
+    Settings settings;
+    settings.outputFolder = ini.readString(kDirectories, kOutput, QString());
+    settings.apkFile = ini.readString(kDirectories, kProject, QString());
+    settings.lastScan = ini.readString(kDirectories, kLastScan, settings.lastScan);
+    settings.subDirScan = ini.readBool(kOptions, kSubDirScan, true);
+    settings.overwriteDir = ini.readBool(kOptions, kOverWriteDir, true);
+    return settings;
+}
+
+platform::IniWriteResult Settings::save(const QString &path) const
+{
+    const platform::IniFile file(path);
+    platform::IniWriteResult result;
+    std::optional<platform::IniDocument> ini = file.loadForUpdate(&result);
+    if (!ini)
+        return result;
+    ini->writeString(kDirectories, kOutput, outputFolder);
+    ini->writeString(kDirectories, kProject, apkFile);
+    ini->writeString(kDirectories, kLastScan, lastScan);
+    ini->writeBool(kOptions, kSubDirScan, subDirScan);
+    ini->writeBool(kOptions, kOverWriteDir, overwriteDir);
+    return file.save(*ini);
+}
+
+} // namespace veltrum::core

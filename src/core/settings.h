@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/inifile.h"
+
+#include <QString>
+
+namespace veltrum::core {
+
+// The fields and options that survive from one run to the next, in the INI
+// file beside the executable. The window fills its controls from a loaded
+// Settings and reads them back into one to save; nothing else keeps a copy.
+struct Settings
+{
+    QString outputFolder;                         // Directories/OutPut
+    QString apkFile;                              // Directories/PROJECT
+    QString lastScan = QStringLiteral("c:\\");    // Directories/LastScan
+    bool subDirScan = true;                       // Options/SubDirScan
+    bool overwriteDir = true;                     // Options/OverWriteDir
+
+    // The executable's folder and name with its last extension replaced by
+    // ".ini": /opt/veltrum/veltrum gives /opt/veltrum/veltrum.ini.
+    static QString pathFor(const QString &executablePath);
+    // The same for the running program.
+    static QString path();
+
+    // A missing or unreadable file, section or key gives that key's default.
+    static Settings load(const QString &path);
+    // Writes all five keys at once; a failure ("Unable to write to <path>")
+    // leaves the file as it was.
+    [[nodiscard]] platform::IniWriteResult save(const QString &path) const;
+
+    bool operator==(const Settings &) const = default;
+};
+
+} // namespace veltrum::core

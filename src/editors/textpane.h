@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editors/editorsetup.h"
+#include "panes/panedocument.h"
+#include "panes/textfile.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QsciScintilla;
+
+namespace veltrum::editors {
+
+// The document side of one text pane: its editor, the line break recorded at
+// the last load, and the caption of its title label. The window owns the
+// widgets; this object owns the rules.
+class TextPane : public QObject, public panes::PaneDocument
+{
+    Q_OBJECT
+
+public:
+    // defaultTitle is the label's design caption ("Log File", "Java File").
+    TextPane(QsciScintilla *editor, EditorKind kind, const QString &defaultTitle,
+             QObject *parent = nullptr);
+
+    QsciScintilla *editor() const { return m_editor; }
+    EditorKind kind() const { return m_kind; }
+
+    // CR LF until a file is loaded; a clear does not reset it.
+    panes::LineBreak lineBreak() const { return m_lineBreak; }
+
+    QString title() const override { return m_title; }
+    QString defaultTitle() const override { return m_defaultTitle; }
+    void setTitle(const QString &title) override;
+
+    // Empties the text, the bookmarks and the undo history; clears the modified flag.
+    void clear() override;
+
+    // Replaces the text with the file's, recording its line break. Throws
+    // UserError "Cannot open file %s"; on failure the pane is unchanged.
+    void loadFromFile(const QString &path) override;
+
+    // Writes the text with the recorded line break, the last line without one.
+    // Throws UserError "Cannot create file %s"; the modified flag stays.
+    void saveToFile(const QString &path) const override;
+
+    // Clears, then takes one line per entry. A line that holds breaks of its
+    // own keeps them as they are: a tool's several-line output is one row.
+    void setLines(const QStringList &lines);
+
+    // A file picked from the Java file list: clear, load, and the label takes
+    // the path (only once the load has worked).
+    void openFromList(const QString &path);
+
+    // The bytes a save would write.
+    QByteArray text() const;
+
+signals:
+    void titleChanged(const QString &title);
+
+private:
+    void applyLineBreak();
+
+    QsciScintilla *m_editor;
+    EditorKind m_kind;
+    QString m_defaultTitle;
+    QString m_title;
+    panes::LineBreak m_lineBreak = panes::LineBreak::CrLf;
+};
+
+} // namespace veltrum::editors

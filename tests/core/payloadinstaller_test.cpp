@@ -1,0 +1,172 @@
+#include "core/payloadinstaller.h"
+#include "platform/usererror.h"
+
+#include "support/testfiles.h"
+
+#include "support/testpaths.h"
+#include "veltrum/version.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using veltrum::core::ExtractResourceToFile;
+using veltrum::core::InstallToolPayload;
+using veltrum::platform::UserError;
+
+using veltrum::test::treeOf;
+
+using veltrum::test::readBytes;
+using veltrum::test::writeBytes;
+
+namespace {
+
+// Embedded by tests/app/CMakeLists.txt under upper-case names; asked for in
+// mixed case, as the program asks for "ZipData".
+const QString kValidPayload = QStringLiteral("TestZipData");
+const QString kBrokenPayload = QStringLiteral("BrokenZipData");
+
+const QStringList kInstalledLayout = {"Data", "Data/apktool.jar", "Data/dex2jar.sh", "Data/lib",
+                                      "Data/lib/library.jar"};
+
+class PayloadInstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        ASSERT_TRUE(QDir().mkpath(folder()));
+    }
+
+    // The executable folder, as the program passes it: with its trailing delimiter.
+    QString folder() const { return m_temp.filePath(QStringLiteral("bin")) + QLatin1Char('/'); }
+
+    void install(const QString &resourceName)
+    {
+        InstallToolPayload(folder(), [this](const QString &text) { m_messages.append(text); }, resourceName);
+    }
+
+    QTemporaryDir m_temp;
+    QStringList m_messages;
+};
+
+} // namespace
+
+TEST_F(PayloadInstallerTest, AnExistingDataFolderCountsAsInstalledEvenEmpty)
+{
+    ASSERT_TRUE(QDir().mkpath(folder() + "Data"));
+    // A resource that does not exist proves nothing was even tried.
+    EXPECT_NO_THROW(install(QStringLiteral("NoSuchResource")));
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(treeOf(folder()), QStringList({"Data"}));
+}
+
+TEST_F(PayloadInstallerTest, InstallsTheLayoutFromTheExecutableFolderWhateverTheCurrentFolder)
+{
+    // A stale archive from an earlier start is replaced, not read.
+    writeBytes(folder() + "Data.zip", "left by an earlier start");
+    const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString savedCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    install(kValidPayload);
+    QDir::setCurrent(savedCurrent);
+
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    EXPECT_EQ(treeOf(folder()), kInstalledLayout);
+    EXPECT_TRUE(QFileInfo(folder() + "Data/dex2jar.sh").isExecutable());
+    EXPECT_EQ(readBytes(folder() + "Data/lib/library.jar"), QByteArray("library"));
+    EXPECT_TRUE(treeOf(elsewhere).isEmpty());
+
+    // The next start costs a folder test and nothing else.
+    install(QStringLiteral("NoSuchResource"));
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(PayloadInstallerTest, APlainFileNamedDataIsNotTheToolFolder)
+{
+    writeBytes(folder() + "Data", "just a file");
+    install(kValidPayload);
+    // Installation ran: the unpacking met the file and said so; the archive is gone.
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("Data"))) << m_messages.first().toStdString();
+    EXPECT_EQ(treeOf(folder()), QStringList({"Data"}));
+    EXPECT_EQ(readBytes(folder() + "Data"), QByteArray("just a file"));
+}
+
+TEST_F(PayloadInstallerTest, AnUnreadableArchiveSaysSomethingIsWrongEachStartAndStays)
+{
+    const QByteArray broken = readBytes(QStringLiteral(":/BROKENZIPDATA"));
+    ASSERT_FALSE(broken.isEmpty());
+    for (int start = 1; start <= 2; ++start) {
+        install(kBrokenPayload);
+        EXPECT_EQ(m_messages, QStringList({QStringLiteral("Something is wrong")})) << "start " << start;
+        EXPECT_EQ(treeOf(folder()), QStringList({"Data.zip"}));
+        EXPECT_EQ(readBytes(folder() + "Data.zip"), broken);
+        m_messages.clear();
+    }
+}
+
+TEST_F(PayloadInstallerTest, FailuresToWriteTheArchiveAreRaisedWithTheirText)
+{
+    struct Case { QString folder; QString resource; QString text; };
+    const QString missingFolder = m_temp.filePath(QStringLiteral("no/such/folder/"));
+    const Case cases[] = {
+        {folder(), QStringLiteral("NoSuchResource"), QStringLiteral("Resource NoSuchResource not found")},
+        {missingFolder, kValidPayload, QStringLiteral("Cannot create file %1Data.zip").arg(missingFolder)},
+    };
+    for (const Case &c : cases) {
+        try {
+            InstallToolPayload(c.folder, [this](const QString &text) { m_messages.append(text); }, c.resource);
+            ADD_FAILURE() << "no error for " << c.text.toStdString();
+        } catch (const UserError &error) {
+            EXPECT_EQ(error.text(), c.text);
+            EXPECT_STREQ(error.what(), c.text.toUtf8().constData());
+        }
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(treeOf(folder()).isEmpty());
+}
+
+TEST_F(PayloadInstallerTest, ExtractResourceToFileCopiesTheWholeResourceOverAnOldFile)
+{
+    const QString target = folder() + "copy.zip";
+    writeBytes(target, QByteArray(100000, 'x'));  // longer than the resource: nothing of it may remain
+    ExtractResourceToFile(target, QStringLiteral("testzipdata"));
+    EXPECT_EQ(readBytes(target), readBytes(QStringLiteral(":/TESTZIPDATA")));
+}
+
+// The real program with the real embedded payload, copied where a user might
+// put it and started from another folder.
+TEST_F(PayloadInstallerTest, VeltrumCliInstallsTheEmbeddedPayloadBesideItself)
+{
+    const QString cli = veltrum::test::binaryDir() + QStringLiteral("/bin/veltrum-cli");
+    ASSERT_TRUE(QFileInfo(cli).isExecutable()) << cli.toStdString();
+    const QString copy = folder() + "veltrum-cli";
+    ASSERT_TRUE(QFile::copy(cli, copy));
+    const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+
+    for (int start = 1; start <= 2; ++start) {
+        QProcess process;
+        process.setWorkingDirectory(elsewhere);
+        process.start(copy, {QStringLiteral("--version")});
+        ASSERT_TRUE(process.waitForFinished(120000)) << "start " << start;
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray(VELTRUM_VERSION));
+        EXPECT_EQ(process.readAllStandardError(), QByteArray()) << "start " << start;
+        EXPECT_TRUE(QFileInfo(folder() + "Data").isDir());
+        EXPECT_FALSE(QFileInfo::exists(folder() + "Data.zip"));
+        EXPECT_TRUE(treeOf(elsewhere).isEmpty());
+    }
+    // The tools the decompile job starts are in place and runnable.
+    const QStringList tools = treeOf(folder() + "Data");
+    EXPECT_TRUE(tools.contains(QStringLiteral("apktool.jar"))) << tools.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo(folder() + "Data/dex2jar.sh").isExecutable());
+    EXPECT_TRUE(QFileInfo(folder() + "Data/jad").isExecutable());
+}

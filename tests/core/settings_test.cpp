@@ -1,0 +1,146 @@
+#include "core/settings.h"
+
+#include "support/testfiles.h"
+
+#include "platform/executablefolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using veltrum::core::Settings;
+
+using veltrum::test::readBytes;
+using veltrum::test::writeBytes;
+
+namespace {
+
+
+Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite)
+{
+    Settings s;
+    s.outputFolder = std::move(out);
+    s.apkFile = std::move(apk);
+    s.lastScan = std::move(scan);
+    s.subDirScan = sub;
+    s.overwriteDir = overwrite;
+    return s;
+}
+
+struct LoadCase
+{
+    const char *name;
+    std::optional<QByteArray> file; // nothing: no settings file at all
+    Settings expected;
+};
+
+void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+
+class SettingsLoad : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(SettingsLoad, ReadsEachKeyOrItsDefault)
+{
+    const LoadCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("veltrum.ini");
+    if (c.file)
+        writeBytes(path, *c.file);
+    EXPECT_EQ(Settings::load(path), c.expected);
+    EXPECT_EQ(QFile::exists(path), c.file.has_value()) << "loading never creates the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsLoad,
+    ::testing::Values(
+        LoadCase{"NoFile", std::nullopt, make("", "", "c:\\", true, true)},
+        LoadCase{"EmptyFile", QByteArray(), make("", "", "c:\\", true, true)},
+        LoadCase{"AllKeys",
+                 "[Directories]\r\nOutPut=/o\r\nPROJECT=\"/a/my game.apk\"\r\nLastScan=/scan\r\n"
+                 "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0\r\n",
+                 make("/o", "/a/my game.apk", "/scan", false, false)},
+        LoadCase{"OtherLetterCase", "[directories]\noutPut=/o\nproject=/p\n[OPTIONS]\noverwritedir=0\n",
+                 make("/o", "/p", "c:\\", true, false)},
+        LoadCase{"SubDirScanTwo", "[Options]\nSubDirScan=2\n", make("", "", "c:\\", true, true)},
+        LoadCase{"SubDirScanHexOne", "[Options]\nSubDirScan=0x1\n", make("", "", "c:\\", true, true)},
+        LoadCase{"SubDirScanHexZero", "[Options]\nSubDirScan=0x0\n", make("", "", "c:\\", false, true)},
+        LoadCase{"SubDirScanYesIsNotAnInteger", "[Options]\nSubDirScan=yes\nOverWriteDir=no\n",
+                 make("", "", "c:\\", true, true)},
+        LoadCase{"EmptyLastScanIsKept", "[Directories]\nLastScan=\n", make("", "", "", true, true)},
+        LoadCase{"GarbageWithoutLineBreaks", QByteArray("\x00\x01\xfe[Directories]=\xff", 18),
+                 make("", "", "c:\\", true, true)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SettingsSave, FirstSaveWritesAllFiveKeysInOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("veltrum.ini");
+    const Settings settings = make("/out", "/apps/game.apk", "c:\\", true, false);
+    ASSERT_TRUE(settings.save(path).ok);
+    EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/out\nPROJECT=/apps/game.apk\nLastScan=c:\\\n\n"
+                               "[Options]\nSubDirScan=1\nOverWriteDir=0\n");
+    EXPECT_EQ(Settings::load(path), settings);
+}
+
+TEST(SettingsSave, OtherSectionsAndKeysSurviveUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("veltrum.ini");
+    writeBytes(path, "[Window]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=0\r\nExtra=\xe9t\xe9\r\n\r\n"
+                     "[Directories]\r\nLastScan=/old\r\n");
+    ASSERT_TRUE(make("", "/p.apk", "/new", true, true).save(path).ok);
+    EXPECT_EQ(readBytes(path), "[Window]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=1\r\nExtra=\xe9t\xe9\r\n"
+                               "OverWriteDir=1\r\n\r\n"
+                               "[Directories]\r\nLastScan=/new\r\nOutPut=\r\nPROJECT=/p.apk\r\n");
+}
+
+TEST(SettingsSave, FailureNamesThePath)
+{
+    QTemporaryDir dir;
+    // A folder where the file should be cannot be replaced, whoever runs the test.
+    const QString blocked = dir.filePath("blocked.ini");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const auto result = Settings().save(blocked);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Unable to write to " + blocked);
+}
+
+TEST(SettingsSave, ReadOnlyFileIsKept)
+{
+    QTemporaryDir dir;
+    if (geteuid() == 0)
+        GTEST_SKIP() << "a read-only file does not stop the superuser";
+    const QString path = dir.filePath("veltrum.ini");
+    writeBytes(path, "[Directories]\nOutPut=/before\n");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    EXPECT_EQ(make("/after", "", "", false, false).save(path).message, "Unable to write to " + path);
+    EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/before\n");
+}
+
+TEST(SettingsPath, FollowsTheExecutableName)
+{
+    EXPECT_EQ(Settings::pathFor("/opt/veltrum/veltrum"), "/opt/veltrum/veltrum.ini");
+    EXPECT_EQ(Settings::pathFor("/opt/veltrum/X.exe"), "/opt/veltrum/X.ini");
+    EXPECT_EQ(Settings::pathFor("/opt/veltrum/renamed-tool.bin"), "/opt/veltrum/renamed-tool.ini");
+    EXPECT_EQ(Settings::pathFor("/opt/v1.2/my.tool.x"), "/opt/v1.2/my.tool.ini");
+
+    // The running program: its own folder and its own name, whatever it is called.
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(Settings::path(), veltrum::platform::ExecutableFolder() + self.completeBaseName() + ".ini");
+
+    // Moved elsewhere, the program looks beside itself.
+    QTemporaryDir dir;
+    veltrum::platform::OverrideExecutableFolder(dir.path());
+    const QString expected = QDir(dir.path()).filePath(self.completeBaseName() + ".ini");
+    EXPECT_EQ(Settings::path(), expected);
+    veltrum::platform::OverrideExecutableFolder(QString());
+}
+
+} // namespace
