@@ -8,8 +8,8 @@ class QsciLexerJavaScript;
 
 namespace veltrum::editors {
 
-// The log pane (SynEdit3) is plain text; the Java editor (SynEdit1) is
-// coloured by JavaScript rules through SynJScriptSyn1.
+// The log pane is plain text; the Java editor is coloured by QScintilla's
+// JavaScript lexer.
 enum class EditorKind { Log, Java };
 
 // Courier New, 10 points: 13 pixels at 96 dots per inch. Points, not pixels,

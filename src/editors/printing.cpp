@@ -66,7 +66,7 @@ PanePrinter::PanePrinter(PrinterMode mode) : QsciPrinter(mode)
     setFromTo(0, 0);
     setColorMode(GrayScale);
     setWrapMode(QsciScintilla::WrapWord);
-    setDocName(QString()); // the component's title, never set
+    setDocName(QString()); // no document title: $TITLE$ prints empty
 }
 
 QFont PanePrinter::defaultBandFont()

@@ -20,7 +20,8 @@ class TextPane : public QObject, public panes::PaneDocument
     Q_OBJECT
 
 public:
-    // defaultTitle is the label's design caption ("Log File", "Java File").
+    // defaultTitle is what the title label shows before any file ("Log File",
+    // "Java File").
     TextPane(QsciScintilla *editor, EditorKind kind, const QString &defaultTitle,
              QObject *parent = nullptr);
 

@@ -27,7 +27,7 @@ QString expandPrintMacros(const QString &text, int page, int pageCount, const QD
             out += locale.toString(jobStart.date(), QLocale::ShortFormat);
         else if (name == QLatin1String("TIME"))
             out += locale.toString(jobStart.time(), platform::LongTimeFormat(locale));
-        // TITLE: the component's own title is never set, so nothing.
+        // TITLE: a printout has no document title, so nothing.
         last = m.capturedEnd();
     }
     out += QStringView(text).mid(last);

@@ -316,7 +316,7 @@ void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
-        // The design gives the outer size; the frame is known once shown.
+        // The size is meant for the outer frame, known only once shown.
         m_shownOnce = true;
         setOuterSize(DesignWidth, DesignHeight);
     }

@@ -10,13 +10,13 @@ namespace veltrum::ui {
 // in the Help page's last line.
 inline constexpr const char *kWebAddress = panes::MakerWebAddress;
 
-// The window caption as designed; start-up appends the version.
+// The window caption; start-up appends the version.
 QString DesignCaption();
 
 // The Help page's text (Memo2), one string with "\n" between lines.
 QString HelpText();
 
-// The four lines of Label9: name, empty line, maker's line, web address.
+// The four lines of the Help page's about label: name, empty line, maker's line, web address.
 QString AboutLabelText();
 
 } // namespace veltrum::ui

@@ -4,7 +4,7 @@ class QApplication;
 
 namespace veltrum::ui {
 
-// The window's hints (FlatHint1): black text on white, shown after 500 ms,
+// The window's hints: black text on white, shown after 500 ms,
 // the next one after 25 ms, in the window font.
 // (Each control hides its hint after 5 s through its tool-tip duration.)
 void InstallFlatHints(QApplication &app);

@@ -58,7 +58,7 @@ T *named(const char *name, Args &&...args)
 void setHint(QWidget *widget, const QString &hint)
 {
     widget->setToolTip(hint);
-    // FlatHint1 hides a hint after five seconds.
+    // A hint goes away after five seconds.
     widget->setToolTipDuration(5000);
 }
 
@@ -105,6 +105,18 @@ void setBackground(QWidget *widget, const QColor &colour)
 
 const QColor kMoneyGreen = widgets::colourFromColorref(0x00C0DCC0);
 
+// A pane's title: centred in the heading font, a band along the panel's top.
+QLabel *titleLabel(const char *name, const QString &caption, AlignPanel *panel)
+{
+    const QFont heading = HeadingFont();
+    auto *l = named<QLabel>(name, caption, panel);
+    l->setFont(heading);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->resize(100, QFontMetrics(heading).height() + 2);
+    panel->align(l, AlignPanel::Align::Top);
+    return l;
+}
+
 // A tool-bar dock at a pane's right edge: 27 pixels, two 23 x 22 buttons.
 QWidget *dock(const char *dockName, const char *barName, QWidget *parent, QToolButton *&upper,
               const char *upperName, QToolButton *&lower, const char *lowerName, QWidget *&bar)
@@ -144,7 +156,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     widgets::EnsureDesignFonts();
     setFont(WindowFont());
     setWindowTitle(DesignCaption());
-    // The designed place is that of the outer frame, as move() takes it.
+    // The place is that of the outer frame, which is what move() takes.
     resize(DesignWidth, DesignHeight);
     move(383, 171);
 
@@ -198,32 +210,33 @@ void TForm1::buildMenu()
         a->setObjectName(QLatin1String(name));
         return a;
     };
+    auto menu = [bar](const char *name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
     auto separator = [](QMenu *menu, const char *name) {
         QAction *a = menu->addSeparator();
         a->setObjectName(QLatin1String(name));
         return a;
     };
 
-    Directory1 = bar->addMenu(QStringLiteral("Files"));
-    Directory1->setObjectName(QStringLiteral("Directory1"));
+    Directory1 = menu("Directory1", QStringLiteral("Files"));
     Scan1 = item(Directory1, "Scan1", QStringLiteral("Scan APK Dir"));
     OpenJavaFile1 = item(Directory1, "OpenJavaFile1", QStringLiteral("Open Java File"));
     N1 = separator(Directory1, "N1");
     Close1 = item(Directory1, "Close1", QStringLiteral("Close"));
 
-    ScanForJava1 = bar->addMenu(QStringLiteral("Scan For Java"));
-    ScanForJava1->setObjectName(QStringLiteral("ScanForJava1"));
+    ScanForJava1 = menu("ScanForJava1", QStringLiteral("Scan For Java"));
     ScanProfectDirecftory1 = item(ScanForJava1, "ScanProfectDirecftory1", QStringLiteral("Scan Project Directory"));
     ScanAnyDirectory1 = item(ScanForJava1, "ScanAnyDirectory1", QStringLiteral("Scan Any Directory"));
     N2 = separator(ScanForJava1, "N2");
     StopScan1 = item(ScanForJava1, "StopScan1", QStringLiteral("Stop Scan"));
 
-    Compile1 = bar->addMenu(QStringLiteral("Application"));
-    Compile1->setObjectName(QStringLiteral("Compile1"));
+    Compile1 = menu("Compile1", QStringLiteral("Application"));
     Compile2 = item(Compile1, "Compile2", QStringLiteral("DeCompile"));
 
-    LogFile1 = bar->addMenu(QStringLiteral("Log File"));
-    LogFile1->setObjectName(QStringLiteral("LogFile1"));
+    LogFile1 = menu("LogFile1", QStringLiteral("Log File"));
     SaveLogFile1 = item(LogFile1, "SaveLogFile1", QStringLiteral("Save Log File"));
     PrintLogFile1 = item(LogFile1, "PrintLogFile1", QStringLiteral("Print Log File"));
     ClearLogFile1 = item(LogFile1, "ClearLogFile1", QStringLiteral("Clear Log File"));
@@ -307,11 +320,7 @@ void TForm1::buildDecompilePage()
     Panel22->align(ListBox2, AlignPanel::Align::Client);
 
     Panel21 = named<AlignPanel>("Panel21", Panel1Row);
-    Label5 = named<QLabel>("Label5", QStringLiteral("DeCompile OutPut"), Panel21);
-    Label5->setFont(heading);
-    Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label5->resize(100, QFontMetrics(heading).height() + 2);
-    Panel21->align(Label5, AlignPanel::Align::Top);
+    Label5 = titleLabel("Label5", QStringLiteral("DeCompile OutPut"), Panel21);
     Dock971 = dock("Dock971", "Toolbar971", Panel21, ToolbarButton972, "ToolbarButton972",
                    ToolbarButton971, "ToolbarButton971", Toolbar971);
     Panel21->align(Dock971, AlignPanel::Align::Right);
@@ -345,11 +354,7 @@ void TForm1::buildLogPage()
     SpeedButton9 = speedButton("SpeedButton9", Panel18, Glyph::Print, QStringLiteral("Print Log File"), 57, 1);
     Panel17->align(Panel18, AlignPanel::Align::Right);
     Panel19 = named<AlignPanel>("Panel19", Panel17);
-    Label8 = named<QLabel>("Label8", QStringLiteral("Log File"), Panel19);
-    Label8->setFont(heading);
-    Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label8->resize(100, QFontMetrics(heading).height() + 2);
-    Panel19->align(Label8, AlignPanel::Align::Top);
+    Label8 = titleLabel("Label8", QStringLiteral("Log File"), Panel19);
     Panel17->align(Panel19, AlignPanel::Align::Client);
     Panel15->align(Panel17, AlignPanel::Align::Top);
 
@@ -378,11 +383,7 @@ void TForm1::buildJavaPage()
     SpeedButton5 = speedButton("SpeedButton5", Panel3, Glyph::Print, QStringLiteral("Print Java File"), 170, 1);
     Panel2->align(Panel3, AlignPanel::Align::Right);
     Panel5 = named<AlignPanel>("Panel5", Panel2);
-    Label6 = named<QLabel>("Label6", QStringLiteral("Java File"), Panel5);
-    Label6->setFont(heading);
-    Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label6->resize(100, QFontMetrics(heading).height() + 2);
-    Panel5->align(Label6, AlignPanel::Align::Top);
+    Label6 = titleLabel("Label6", QStringLiteral("Java File"), Panel5);
     Panel2->align(Panel5, AlignPanel::Align::Client);
     page->align(Panel2, AlignPanel::Align::Top);
 

@@ -6,10 +6,10 @@
 
 namespace veltrum::widgets {
 
-// A panel whose children sit the way aligned controls of the designed form
-// sit: top and bottom ones take full-width bands, left and right ones
-// full-height columns of the space left, one client control fills the rest,
-// and the others keep their own geometry. No QLayout is involved, so the
+// A panel that places its children by alignment: top and bottom ones take
+// full-width bands, left and right ones full-height columns of the space
+// left, one client control fills the rest, and the others keep their own
+// geometry. No QLayout is involved, so the
 // window gets no minimum size from its panels.
 class AlignPanel : public QFrame
 {
@@ -18,7 +18,7 @@ class AlignPanel : public QFrame
 public:
     enum class Align { Top, Bottom, Left, Right, Client };
 
-    // bevel: the designed panels' raised one-pixel border.
+    // bevel: a raised one-pixel border.
     explicit AlignPanel(QWidget *parent = nullptr, bool bevel = true);
 
     // child must already be a child of this panel. Bands keep their own

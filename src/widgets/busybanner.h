@@ -7,7 +7,7 @@ class QTimer;
 
 namespace veltrum::widgets {
 
-// The busy banner (Image2 with its timer Timer1): a 150 x 20 picture of three
+// The busy banner: a 150 x 20 picture of three
 // blue arrows that turns 4 pixels to the right every 250 ms while a long
 // operation runs. The picture is turned in place, so a banner stopped and
 // started again goes on from where it stood.
@@ -36,7 +36,7 @@ public:
     const QImage &picture() const { return m_picture; }
     // The picture as it is made, before any step.
     static QImage startPicture();
-    // The timer (objectName "Timer1"), for the window and for tests.
+    // The animation's timer, for tests that step it.
     QTimer *timer() const { return m_timer; }
 
     QSize sizeHint() const override;

@@ -126,8 +126,8 @@ void CollapsibleSplitter::layoutRow()
     right -= BarWidth;
     setGeometry(right, top, BarWidth, height);
     // The filling pane absorbs every change of the row's width; when the row
-    // is narrower than the rest it shrinks to nothing, like a Windows
-    // client-aligned control, rather than forcing a minimum window size.
+    // is narrower than the rest it shrinks to nothing rather than forcing a
+    // minimum window size.
     if (m_filling)
         m_filling->setGeometry(area.left(), top, std::max(0, right - area.left()), height);
 }

@@ -9,8 +9,7 @@ namespace veltrum::widgets {
 // A 10-pixel vertical bar that sizes the pane to its right, with a collapse
 // button in its middle.
 //
-// The splitter lays out its row itself, the way aligned controls of a
-// Windows form sit: the right-aligned controls (addRightAlignedControl, e.g.
+// The splitter lays out its row itself: the right-aligned controls (addRightAlignedControl, e.g.
 // a tool-bar dock) hug the right edge, the sized pane keeps its width just
 // left of them, the bar stands left of the sized pane, and the filling pane
 // takes whatever is left. So the row (the splitter's parent) must have no

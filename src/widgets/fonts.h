@@ -5,7 +5,7 @@
 
 namespace veltrum::widgets {
 
-// Makes the designed faces resolve. Tahoma comes from the Wine font package,
+// Makes the window's faces (Tahoma, Courier New, Arial) resolve. Tahoma comes from the Wine font package,
 // which keeps it outside fontconfig's folders, so it is registered with Qt
 // once when no Tahoma is known; Courier New and Arial resolve through
 // fontconfig's metric twins. Safe to call from every widget that needs them.

@@ -59,8 +59,8 @@ QFont OutputPaneView::paneFont()
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     font.setBold(true);
-    // Windows draws list rows without kerning; it also lets the extent be
-    // summed per character (see FitListBoxExtent).
+    // Rows are drawn without kerning, so the extent can be summed per
+    // character (see FitListBoxExtent).
     font.setKerning(false);
     return font;
 }
@@ -74,8 +74,8 @@ void OutputPaneView::updateGeometries()
 void OutputPaneView::changeEvent(QEvent *event)
 {
     QListView::changeEvent(event);
-    // Whatever font the pane is given, it draws unkerned, as a Windows list
-    // box does; the extent's quick measure relies on it.
+    // Whatever font the pane is given, it draws unkerned: the extent's quick
+    // measure relies on it.
     if (event->type() == QEvent::FontChange && font().kerning()) {
         QFont unkerned = font();
         unkerned.setKerning(false);
@@ -93,7 +93,7 @@ void OutputPaneView::resizeEvent(QResizeEvent *event)
 
 void OutputPaneView::applyExtent()
 {
-    // Like a Windows list box, the horizontal range is the extent alone.
+    // The horizontal range is the extent alone, never the rows' own widths.
     const int visible = viewport()->width();
     QScrollBar *bar = horizontalScrollBar();
     bar->setPageStep(visible);

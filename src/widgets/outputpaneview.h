@@ -27,8 +27,8 @@ public:
     // The model the view made for itself; nullptr once another model is set.
     pipeline::OutputPaneModel *paneModel() const;
 
-    // The horizontal extent in pixels, as a Windows list box keeps it: the
-    // scroll bar covers max(0, extent - visible width).
+    // The horizontal extent in pixels: the scroll bar covers
+    // max(0, extent - visible width).
     int horizontalExtent() const { return m_extent; }
     void setHorizontalExtent(int pixels);
 
