@@ -22,10 +22,16 @@ void TextPane::setTitle(const QString &title)
     emit titleChanged(m_title);
 }
 
+bool TextPane::isModified() const
+{
+    return m_editor->isModified();
+}
+
 void TextPane::clear()
 {
     m_editor->markerDeleteAll();
     setDocumentBytes(m_editor, QByteArray());
+    m_filePath.clear();
 }
 
 void TextPane::loadFromFile(const QString &path)
@@ -37,12 +43,15 @@ void TextPane::loadFromFile(const QString &path)
     applyLineBreak();
     m_editor->markerDeleteAll();
     setDocumentBytes(m_editor, normalizeLineBreaks(bytes, m_lineBreak));
+    m_filePath = path;
 }
 
-void TextPane::saveToFile(const QString &path) const
+void TextPane::saveToFile(const QString &path)
 {
     // Nothing can edit the document while the write runs on this thread.
     writeTextFile(path, documentBytesView(m_editor));
+    m_filePath = path;
+    m_editor->setModified(false);
 }
 
 void TextPane::setLines(const QStringList &lines)

@@ -35,16 +35,21 @@ public:
     QString defaultTitle() const override { return m_defaultTitle; }
     void setTitle(const QString &title) override;
 
-    // Empties the text, the bookmarks and the undo history; clears the modified flag.
+    bool isModified() const override;
+    QString filePath() const override { return m_filePath; }
+
+    // Empties the text, the bookmarks and the undo history; forgets the file
+    // and clears the modified flag.
     void clear() override;
 
     // Replaces the text with the file's, recording its line break. Throws
     // UserError "Cannot open file %s"; on failure the pane is unchanged.
     void loadFromFile(const QString &path) override;
 
-    // Writes the text with the recorded line break, the last line without one.
-    // Throws UserError "Cannot create file %s"; the modified flag stays.
-    void saveToFile(const QString &path) const override;
+    // Writes the text with the recorded line break, the last line without one,
+    // then clears the modified flag: the file now holds what is shown.
+    // Throws UserError "Cannot create file %s"; on failure nothing changes.
+    void saveToFile(const QString &path) override;
 
     // Clears, then takes one line per entry. A line that holds breaks of its
     // own keeps them as they are: a tool's several-line output is one row.
@@ -67,6 +72,7 @@ private:
     EditorKind m_kind;
     QString m_defaultTitle;
     QString m_title;
+    QString m_filePath;
     panes::LineBreak m_lineBreak = panes::LineBreak::CrLf;
 };
 

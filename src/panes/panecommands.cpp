@@ -1,5 +1,6 @@
 #include "panes/panecommands.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace veltrum::panes {
@@ -32,19 +33,70 @@ PaneCommands::PaneCommands(PaneDocument &log, PaneDocument &java, FileDialogs &d
 {
 }
 
-void PaneCommands::save(Pane pane, PaneDocument &document)
+bool PaneCommands::save(Pane pane)
 {
     m_showPage(pane);
-    const std::optional<QString> chosen = m_dialogs.askSaveFileName(m_saveFileName);
+    SaveDialogRequest request;
+    if (pane == Pane::Java) {
+        // The shown file's folder and name first: saving it again is the usual wish.
+        request.initialPath = m_java.filePath().isEmpty() ? m_javaSaveName : m_java.filePath();
+        request.nameFilters = qtNameFilters(QLatin1String(JavaSaveFilter));
+        request.defaultSuffix = QStringLiteral("java");
+    } else {
+        request.initialPath = m_logSaveName;
+    }
+    const std::optional<QString> chosen = m_dialogs.askSaveFileName(request);
     if (!chosen)
-        return;
-    m_saveFileName = *chosen;
-    document.saveToFile(m_saveFileName);
+        return false;
+    if (QFileInfo::exists(*chosen) && *chosen != document(pane).filePath()
+        && !m_dialogs.confirmReplace(*chosen))
+        return false;
+    return saveAs(pane, *chosen);
+}
+
+bool PaneCommands::saveAs(Pane pane, const QString &path)
+{
+    document(pane).saveToFile(path);
+    if (pane == Pane::Java) {
+        m_javaSaveName = path;
+        m_java.setTitle(path);
+    } else {
+        m_logSaveName = path;
+    }
+    return true;
+}
+
+bool PaneCommands::mayReplace(Pane pane)
+{
+    PaneDocument &text = document(pane);
+    if (!text.isModified())
+        return true;
+    const QString path = text.filePath();
+    switch (m_dialogs.askSaveChanges(path.isEmpty() ? text.title() : path)) {
+    case SaveChanges::Discard:
+        return true;
+    case SaveChanges::Save:
+        // A text that has a file goes back to it; one without asks for a name.
+        return path.isEmpty() ? save(pane) : saveAs(pane, path);
+    case SaveChanges::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool PaneCommands::mayReplaceJava()
+{
+    return mayReplace(Pane::Java);
+}
+
+bool PaneCommands::mayClose()
+{
+    return mayReplace(Pane::Java) && mayReplace(Pane::Log);
 }
 
 void PaneCommands::saveLog()
 {
-    save(Pane::Log, m_log);
+    save(Pane::Log);
 }
 
 void PaneCommands::clearLog()
@@ -60,11 +112,13 @@ void PaneCommands::printLog()
 
 void PaneCommands::saveJava()
 {
-    save(Pane::Java, m_java);
+    save(Pane::Java);
 }
 
 void PaneCommands::clearJava()
 {
+    if (!mayReplaceJava())
+        return;
     m_java.clear();
     m_java.setTitle(m_java.defaultTitle());
 }
@@ -72,10 +126,12 @@ void PaneCommands::clearJava()
 void PaneCommands::openJava()
 {
     m_showPage(Pane::Java);
-    m_java.clear();
+    if (!mayReplaceJava())
+        return;
     const std::optional<QString> chosen = m_dialogs.askOpenFileName(qtNameFilters(QLatin1String(JavaOpenFilter)));
     if (!chosen)
         return;
+    // A file that cannot be read leaves the editor as it was.
     m_java.loadFromFile(*chosen);
 }
 

@@ -36,6 +36,9 @@ struct OutputLine
 {
     QString text;
     Colour colour = colours::None;
+    // The whole text when the row shows a shortened form of it (a found file
+    // relative to the scanned folder); empty when the row shows it all.
+    QString fullText;
 
     friend bool operator==(const OutputLine &, const OutputLine &) = default;
 };

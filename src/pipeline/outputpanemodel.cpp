@@ -23,6 +23,10 @@ QVariant OutputPaneModel::data(const QModelIndex &index, int role) const
         return row.text;
     case ColourRole:
         return QVariant::fromValue<quint32>(row.colour);
+    case FullTextRole:
+        return row.fullText.isEmpty() ? row.text : row.fullText;
+    case Qt::ToolTipRole:
+        return row.fullText.isEmpty() ? QVariant() : QVariant(row.fullText);
     default:
         return {};
     }

@@ -16,8 +16,10 @@ class OutputPaneModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    // data(ColourRole) gives the row's COLORREF as a quint32 (0 = no colour).
-    enum Role { ColourRole = Qt::UserRole + 1 };
+    // data(ColourRole) gives the row's COLORREF as a quint32 (0 = no colour);
+    // data(FullTextRole) the row's whole text, also its tooltip when it shows
+    // a shortened form.
+    enum Role { ColourRole = Qt::UserRole + 1, FullTextRole };
 
     explicit OutputPaneModel(QObject *parent = nullptr);
 

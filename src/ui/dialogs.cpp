@@ -36,11 +36,35 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &startPath, const
     return QFileDialog::getOpenFileName(parent, QString(), startPath, filter);
 }
 
-QString QtDialogs::saveFileName(QWidget *parent, const QString &startPath)
+QString QtDialogs::saveFileName(QWidget *parent, const panes::SaveDialogRequest &request)
 {
-    // One dialog serves both panes and asks nothing about existing files.
-    return QFileDialog::getSaveFileName(parent, QString(), startPath, QString(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.nameFilters.isEmpty())
+        dialog.setNameFilters(request.nameFilters.split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.initialPath.isEmpty())
+        dialog.selectFile(request.initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+panes::SaveChanges QtDialogs::askSaveChanges(QWidget *parent, const QString &fileName)
+{
+    switch (QMessageBox::question(parent, QApplication::applicationName(),
+                                  QStringLiteral("Save changes to %1?").arg(fileName),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                  QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return panes::SaveChanges::Save;
+    case QMessageBox::Discard:
+        return panes::SaveChanges::Discard;
+    default:
+        return panes::SaveChanges::Cancel;
+    }
 }
 
 QString QtDialogs::openAnyFileName(QWidget *parent, const QString &filter)
@@ -111,9 +135,9 @@ void configureOpenDialog(QFileDialog &dialog, const QString &nameFilters)
         dialog.selectNameFilter(filters.constFirst());
 }
 
-std::optional<QString> PaneFileDialogs::askSaveFileName(const QString &initialName)
+std::optional<QString> PaneFileDialogs::askSaveFileName(const panes::SaveDialogRequest &request)
 {
-    const QString chosen = m_dialogs.saveFileName(m_parent, initialName);
+    const QString chosen = m_dialogs.saveFileName(m_parent, request);
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 
@@ -121,6 +145,17 @@ std::optional<QString> PaneFileDialogs::askOpenFileName(const QString &nameFilte
 {
     const QString chosen = m_dialogs.openAnyFileName(m_parent, nameFilters);
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+}
+
+panes::SaveChanges PaneFileDialogs::askSaveChanges(const QString &fileName)
+{
+    return m_dialogs.askSaveChanges(m_parent, fileName);
+}
+
+bool PaneFileDialogs::confirmReplace(const QString &path)
+{
+    return m_dialogs.confirm(m_parent, QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                           .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace veltrum::ui

@@ -30,7 +30,8 @@ public:
     // Each returns an empty string when the user cancels. Filters are Qt filters
     // ("APK files (*.apk);;All files (*)").
     virtual QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &startPath) = 0;
+    // Asks nothing itself when the file exists: the pane commands ask.
+    virtual QString saveFileName(QWidget *parent, const panes::SaveDialogRequest &request) = 0;
     // The Java editor's open dialog: a typed name need not exist.
     virtual QString openAnyFileName(QWidget *parent, const QString &filter)
     {
@@ -40,6 +41,9 @@ public:
     // The select-folder dialog of the Java finder: the user may name a folder
     // that does not exist yet; it is created (with its parents) after asking.
     virtual QString selectDirectory(QWidget *parent) = 0;
+
+    // "Save changes to <file>?" with Save, Discard and Cancel.
+    virtual panes::SaveChanges askSaveChanges(QWidget *parent, const QString &fileName) = 0;
 };
 
 // The real boxes and dialogs of the platform.
@@ -51,10 +55,11 @@ public:
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &startPath) override;
+    QString saveFileName(QWidget *parent, const panes::SaveDialogRequest &request) override;
     QString openAnyFileName(QWidget *parent, const QString &filter) override;
     QString existingDirectory(QWidget *parent, const QString &startPath) override;
     QString selectDirectory(QWidget *parent) override;
+    panes::SaveChanges askSaveChanges(QWidget *parent, const QString &fileName) override;
 };
 
 // Gives a dialog the Java editor's open settings: these filters with the
@@ -68,8 +73,10 @@ class PaneFileDialogs : public panes::FileDialogs
 {
 public:
     PaneFileDialogs(Dialogs &dialogs, QWidget *parent) : m_dialogs(dialogs), m_parent(parent) {}
-    std::optional<QString> askSaveFileName(const QString &initialName) override;
+    std::optional<QString> askSaveFileName(const panes::SaveDialogRequest &request) override;
     std::optional<QString> askOpenFileName(const QString &nameFilters) override;
+    panes::SaveChanges askSaveChanges(const QString &fileName) override;
+    bool confirmReplace(const QString &path) override;
 
 private:
     Dialogs &m_dialogs;

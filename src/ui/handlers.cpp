@@ -16,6 +16,7 @@
 #include "pipeline/decompilejob.h"
 #include "pipeline/locations.h"
 #include "pipeline/outputpanemodel.h"
+#include "platform/folderpath.h"
 #include "platform/pathshortening.h"
 #include "platform/usererror.h"
 #include "widgets/busybanner.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -49,7 +51,7 @@ QString selectedText(const widgets::OutputPaneView *list)
     const QModelIndex index = list->currentIndex();
     if (!index.isValid() || !list->selectionModel()->isSelected(index))
         return QString();
-    return index.data(Qt::DisplayRole).toString();
+    return index.data(pipeline::OutputPaneModel::FullTextRole).toString();
 }
 
 bool hasSelection(const widgets::OutputPaneView *list)
@@ -73,18 +75,21 @@ void bindButton(QAbstractButton *button, QAction *command)
 } // namespace
 
 // One scan from its start to its end, on every way out, an error included:
-// the scan commands are off meanwhile and the stop flag starts cleared. A
-// scan that refills its list clears it first, runs the banner and fits the
-// list's extent when done; one without a list only appends.
+// the scan commands are off meanwhile, the stop flag starts cleared and the
+// list's extent is fitted at the end. A scan that refills its list clears it
+// first and runs the banner; one that appends to it does neither.
 class TForm1::ScanSession
 {
 public:
-    ScanSession(TForm1 &form, widgets::OutputPaneView *refilled) : m_form(form), m_list(refilled)
+    enum class Rows { Refill, Append };
+
+    ScanSession(TForm1 &form, widgets::OutputPaneView *list, Rows rows)
+        : m_form(form), m_list(list), m_refill(rows == Rows::Refill)
     {
         m_form.m_stopScan = false;
         ++m_form.m_scanRunning;
         m_form.updateCommands();
-        if (m_list) {
+        if (m_refill) {
             m_list->paneModel()->clear();
             m_form.startBanner();
         }
@@ -92,10 +97,9 @@ public:
 
     ~ScanSession()
     {
-        if (m_list) {
+        if (m_refill)
             m_form.stopBanner();
-            widgets::FitListBoxExtent(*m_list);
-        }
+        widgets::FitListBoxExtent(*m_list);
         --m_form.m_scanRunning;
         m_form.updateCommands();
     }
@@ -106,6 +110,7 @@ public:
 private:
     TForm1 &m_form;
     widgets::OutputPaneView *m_list;
+    bool m_refill;
 };
 
 // --- the error box ------------------------------------------------------------
@@ -205,8 +210,13 @@ void TForm1::wireHandlers()
     route(SpeedButton5, &QToolButton::clicked, &TForm1::SpeedButton5Click);
     // As for ListBox2: a mouse press makes the row current before it selects
     // it, so the click itself must load the file, also on the current row.
+    // A click that a refused question has turned back to the earlier row is
+    // not a click on that row.
     route(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, &TForm1::ListBox1Click);
-    route(ListBox1, &QAbstractItemView::clicked, &TForm1::ListBox1Click);
+    connect(ListBox1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index == ListBox1->currentIndex())
+            guarded([this] { ListBox1Click(); });
+    });
     route(ToolbarButton974, &QToolButton::clicked, &TForm1::ToolbarButton974Click);
     route(ToolbarButton973, &QToolButton::clicked, &TForm1::ToolbarButton973Click);
 }
@@ -237,6 +247,8 @@ void TForm1::FormActivate()
 
 bool TForm1::FormCloseQuery()
 {
+    if (!m_paneCommands->mayClose())
+        return false;
     saveSettings();
     return true;
 }
@@ -485,12 +497,20 @@ void TForm1::updateCommands()
         command->setEnabled(idle);
 }
 
-void TForm1::runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list)
+void TForm1::runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list,
+                       RowText rowText)
 {
     pipeline::OutputPaneModel *model = list->paneModel();
+    // Rows begin with the folder as given, delimiter added.
+    const QString prefix = platform::WithTrailingSlash(folder);
     discovery::SearchFiles(
         folder, mask, CheckBox2->isChecked(),
-        [model](const QString &row) { model->append(pipeline::OutputLine{row, pipeline::colours::None}); },
+        [model, &prefix, rowText](const QString &path) {
+            if (rowText == RowText::BelowFolder && path.startsWith(prefix) && path.size() > prefix.size())
+                model->append(pipeline::OutputLine{path.mid(prefix.size()), pipeline::colours::None, path});
+            else
+                model->append(pipeline::OutputLine{path, pipeline::colours::None});
+        },
         [this] { pump(); }, m_stopScan);
 }
 
@@ -498,7 +518,7 @@ void TForm1::BitBtn2Click()
 {
     if (scanRunning())
         return;
-    const ScanSession scan(*this, ListBox2);
+    const ScanSession scan(*this, ListBox2, ScanSession::Rows::Refill);
     if (JvDirectoryEdit3->text().isEmpty())
         m_dialogs->warning(this, QStringLiteral("No project directory"));
     else
@@ -542,21 +562,21 @@ void TForm1::SpeedButton10Click()
     PageControl1->setCurrentWidget(TabSheet5);
     if (scanRunning())
         return;
-    const ScanSession scan(*this, ListBox1);
+    const ScanSession scan(*this, ListBox1, ScanSession::Rows::Refill);
     const QString projectFolder = DeriveOutputFolder();
     const QString folder = QFileInfo(projectFolder).isDir() ? projectFolder : m_dialogs->selectDirectory(this);
     if (!folder.isEmpty())
-        runSearch(folder, QStringLiteral("*.java"), ListBox1);
+        runSearch(folder, QStringLiteral("*.java"), ListBox1, RowText::BelowFolder);
 }
 
 void TForm1::SpeedButton12Click()
 {
     if (scanRunning())
         return;
-    const ScanSession scan(*this, nullptr);
+    const ScanSession scan(*this, ListBox1, ScanSession::Rows::Append);
     const QString chosen = m_dialogs->selectDirectory(this);
     if (!chosen.isEmpty())
-        runSearch(chosen, QStringLiteral("*.java"), ListBox1);
+        runSearch(chosen, QStringLiteral("*.java"), ListBox1, RowText::BelowFolder);
 }
 
 void TForm1::SpeedButton11Click()
@@ -568,7 +588,15 @@ void TForm1::ListBox1Click()
 {
     if (!hasSelection(ListBox1))
         return;
+    if (!m_paneCommands->mayReplaceJava()) {
+        // The editor keeps its text, so the list goes back to the row it came from.
+        const QSignalBlocker quiet(ListBox1->selectionModel());
+        ListBox1->selectionModel()->setCurrentIndex(m_javaListRow, QItemSelectionModel::ClearAndSelect);
+        ListBox1->viewport()->update();
+        return;
+    }
     m_javaPane->openFromList(selectedText(ListBox1));
+    m_javaListRow = ListBox1->currentIndex();
 }
 
 // --- text panes and printing -----------------------------------------------------

@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 
 #include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QMainWindow>
 #include <QString>
 
@@ -236,8 +237,12 @@ private:
     void wireHandlers();
     // Enables every command that starts a job or a scan from the running state.
     void updateCommands();
-    // Runs one search into a list; the caller holds a ScanSession.
-    void runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list);
+    // Runs one search into a list; the caller holds a ScanSession. Rows are
+    // whole paths, or paths below the searched folder (the whole path then
+    // in the row's tooltip).
+    enum class RowText { WholePath, BelowFolder };
+    void runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list,
+                   RowText rowText = RowText::WholePath);
     void loadSettings();
     void saveSettings();
 
@@ -265,6 +270,8 @@ private:
     bool m_decompileEnabled = true;
     int m_scanRunning = 0;
     QElapsedTimer m_pumpClock;
+    // The Java list's row whose file the editor shows.
+    QPersistentModelIndex m_javaListRow;
     bool m_shownOnce = false;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 using namespace veltrum::panes;
 using namespace veltrum::editors;
@@ -21,9 +22,9 @@ namespace {
 class ScriptedDialogs : public FileDialogs
 {
 public:
-    std::optional<QString> askSaveFileName(const QString &initialName) override
+    std::optional<QString> askSaveFileName(const SaveDialogRequest &request) override
     {
-        saveInitialNames.push_back(initialName);
+        saveRequests.push_back(request);
         return next();
     }
     std::optional<QString> askOpenFileName(const QString &nameFilters) override
@@ -31,10 +32,24 @@ public:
         openFilters.push_back(nameFilters);
         return next();
     }
+    SaveChanges askSaveChanges(const QString &fileName) override
+    {
+        questions.push_back(fileName);
+        return saveChanges;
+    }
+    bool confirmReplace(const QString &path) override
+    {
+        replaceQuestions.push_back(path);
+        return replace;
+    }
 
     std::deque<std::optional<QString>> answers;
-    QStringList saveInitialNames;
+    SaveChanges saveChanges = SaveChanges::Cancel;
+    bool replace = false;
+    std::vector<SaveDialogRequest> saveRequests;
     QStringList openFilters;
+    QStringList questions;
+    QStringList replaceQuestions;
 
 private:
     std::optional<QString> next()
@@ -74,17 +89,18 @@ struct CommandsFixture
     PaneCommands commands;
 };
 
-TEST(PaneCommands, CancelledOpenLeavesTheEditorEmptyAndTheLabelAsItWas)
+TEST(PaneCommands, CancelledOpenLeavesTheEditorAndTheLabelAsTheyWere)
 {
     CommandsFixture f;
     const QString picked = f.file(QStringLiteral("Picked.java"), "class Picked {}");
     f.java.pane->openFromList(picked);
 
     f.commands.openJava();
-    EXPECT_TRUE(f.java.pane->text().isEmpty());
+    EXPECT_EQ(f.java.pane->text(), QByteArray("class Picked {}"));
     EXPECT_EQ(f.java.pane->title(), picked);
     EXPECT_EQ(f.pages, std::vector<Pane>{Pane::Java});
     EXPECT_EQ(f.dialogs.openFilters, QStringList{QStringLiteral("Java (*.java);;All Files (*)")});
+    EXPECT_TRUE(f.dialogs.questions.isEmpty()); // nothing was edited
 }
 
 TEST(PaneCommands, DialogOpenKeepsTheListedPathForPrinting)
@@ -105,7 +121,7 @@ TEST(PaneCommands, DialogOpenKeepsTheListedPathForPrinting)
     EXPECT_EQ(f.printed[0].kind, EditorKind::Java);
 }
 
-TEST(PaneCommands, FailedOpenRaisesTheOpenErrorWithTheEditorEmpty)
+TEST(PaneCommands, FailedOpenRaisesTheOpenErrorAndKeepsTheEditor)
 {
     CommandsFixture f;
     f.java.pane->setLines({QStringLiteral("old text")});
@@ -117,34 +133,140 @@ TEST(PaneCommands, FailedOpenRaisesTheOpenErrorWithTheEditorEmpty)
     } catch (const veltrum::platform::UserError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("Cannot open file ") + missing);
     }
-    EXPECT_TRUE(f.java.pane->text().isEmpty());
+    EXPECT_EQ(f.java.pane->text(), QByteArray("old text"));
     EXPECT_EQ(f.java.pane->title(), QStringLiteral("Java File"));
 }
 
-TEST(PaneCommands, OneSaveDialogRemembersTheLastNameForBothPanes)
+TEST(PaneCommands, EachPaneRemembersItsOwnSaveNameAndASaveNamesTheFile)
 {
     CommandsFixture f;
     f.log.pane->setLines({QStringLiteral("run 1"), QStringLiteral("done")});
     f.java.pane->setLines({QStringLiteral("class J {}")});
+    f.java.type(Qt::Key_End);
+    f.java.type(Qt::Key_Space, QStringLiteral(" "));
+    ASSERT_TRUE(f.java.pane->isModified());
     const QString logPath = f.dir.filePath(QStringLiteral("run.log"));
     const QString javaPath = f.dir.filePath(QStringLiteral("J.java"));
 
-    f.dialogs.answers = {logPath};
+    f.dialogs.answers = {logPath, javaPath};
     f.commands.saveLog();
-    f.dialogs.answers = {javaPath};
     f.commands.saveJava();
-
-    EXPECT_EQ(f.dialogs.saveInitialNames, (QStringList{QString(), logPath}));
     EXPECT_EQ(readBytes(logPath), QByteArray("run 1\r\ndone"));
-    EXPECT_EQ(readBytes(javaPath), QByteArray("class J {}"));
+    EXPECT_EQ(readBytes(javaPath), QByteArray("class J {} "));
     EXPECT_EQ(f.pages, (std::vector<Pane>{Pane::Log, Pane::Java}));
-    EXPECT_EQ(f.java.pane->title(), QStringLiteral("Java File"));
+    // The Java dialog offers Java files and adds .java to a bare name.
+    ASSERT_EQ(f.dialogs.saveRequests.size(), 2u);
+    EXPECT_EQ(f.dialogs.saveRequests[0].initialPath, QString());
+    EXPECT_EQ(f.dialogs.saveRequests[1].initialPath, QString());
+    EXPECT_EQ(f.dialogs.saveRequests[1].nameFilters, QStringLiteral("Java files (*.java);;All files (*)"));
+    EXPECT_EQ(f.dialogs.saveRequests[1].defaultSuffix, QStringLiteral("java"));
+    // After a save the title names the file and the text counts as unmodified.
+    EXPECT_EQ(f.java.pane->title(), javaPath);
+    EXPECT_FALSE(f.java.pane->isModified());
+    EXPECT_EQ(f.log.pane->title(), QStringLiteral("Log File"));
 
-    // Cancelling writes nothing and keeps the remembered name.
-    writeBytes(javaPath, "untouched");
+    // Each dialog opens with its own pane's last name; cancelling writes nothing.
     f.commands.saveLog();
-    EXPECT_EQ(readBytes(javaPath), QByteArray("untouched"));
-    EXPECT_EQ(f.commands.saveDialogFileName(), javaPath);
+    f.commands.saveJava();
+    ASSERT_EQ(f.dialogs.saveRequests.size(), 4u);
+    EXPECT_EQ(f.dialogs.saveRequests[2].initialPath, logPath);
+    EXPECT_EQ(f.dialogs.saveRequests[3].initialPath, javaPath);
+    EXPECT_EQ(f.commands.lastSaveName(Pane::Log), logPath);
+    EXPECT_EQ(f.commands.lastSaveName(Pane::Java), javaPath);
+}
+
+TEST(PaneCommands, JavaSaveDialogStartsAtTheShownFile)
+{
+    CommandsFixture f;
+    const QString picked = f.file(QStringLiteral("Picked.java"), "class Picked {}");
+    f.java.pane->openFromList(picked);
+    f.commands.saveJava();
+    ASSERT_EQ(f.dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(f.dialogs.saveRequests[0].initialPath, picked);
+}
+
+TEST(PaneCommands, SavingOntoAnotherExistingFileAsksFirst)
+{
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replace" : "keep");
+        CommandsFixture f;
+        const QString existing = f.file(QStringLiteral("Old.java"), "old");
+        f.java.pane->setLines({QStringLiteral("new")});
+        f.dialogs.answers = {existing};
+        f.dialogs.replace = replace;
+        f.commands.saveJava();
+        EXPECT_EQ(f.dialogs.replaceQuestions, QStringList{existing});
+        EXPECT_EQ(readBytes(existing), replace ? QByteArray("new") : QByteArray("old"));
+        EXPECT_EQ(f.java.pane->title(), replace ? existing : QStringLiteral("Java File"));
+    }
+}
+
+// What each answer to "Save changes to <file>?" does before the Java editor's
+// text is replaced: by Open, by Clear and before closing.
+struct QuestionCase
+{
+    const char *name;
+    SaveChanges answer;
+    bool proceeds;    // the command went on
+    bool savedToFile; // the edit reached the shown file
+};
+
+class SaveQuestion : public ::testing::TestWithParam<QuestionCase>
+{
+};
+
+TEST_P(SaveQuestion, ComesBeforeAnEditIsReplaced)
+{
+    const QuestionCase &c = GetParam();
+    const std::function<bool(CommandsFixture &)> commands[] = {
+        [](CommandsFixture &f) { f.commands.openJava(); return f.java.pane->text() == "class Other {}"; },
+        [](CommandsFixture &f) { f.commands.clearJava(); return f.java.pane->text().isEmpty(); },
+        [](CommandsFixture &f) { return f.commands.mayClose(); },
+        [](CommandsFixture &f) { return f.commands.mayReplaceJava(); },
+    };
+    for (const auto &command : commands) {
+        CommandsFixture f;
+        const QString shown = f.file(QStringLiteral("Shown.java"), "class Shown {}");
+        const QString other = f.file(QStringLiteral("Other.java"), "class Other {}");
+        f.java.pane->openFromList(shown);
+        f.java.type(Qt::Key_X, QStringLiteral("x"));
+        f.dialogs.saveChanges = c.answer;
+        f.dialogs.answers = {other};
+
+        const bool wentOn = command(f);
+        EXPECT_EQ(f.dialogs.questions, QStringList{shown});
+        EXPECT_EQ(wentOn, c.proceeds);
+        EXPECT_EQ(readBytes(shown), c.savedToFile ? QByteArray("xclass Shown {}") : QByteArray("class Shown {}"));
+        if (!c.proceeds) {
+            EXPECT_EQ(f.java.pane->text(), QByteArray("xclass Shown {}"));
+            EXPECT_TRUE(f.java.pane->isModified());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
+                         ::testing::Values(QuestionCase{"Save", SaveChanges::Save, true, true},
+                                           QuestionCase{"Discard", SaveChanges::Discard, true, false},
+                                           QuestionCase{"Cancel", SaveChanges::Cancel, false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PaneCommands, SaveAnswerForATextWithoutFileAsksForAName)
+{
+    CommandsFixture f;
+    f.log.type(Qt::Key_A, QStringLiteral("a"));
+    const QString logPath = f.dir.filePath(QStringLiteral("edited.log"));
+    f.dialogs.saveChanges = SaveChanges::Save;
+    f.dialogs.answers = {logPath};
+    EXPECT_TRUE(f.commands.mayClose());
+    EXPECT_EQ(f.dialogs.questions, QStringList{QStringLiteral("Log File")});
+    EXPECT_EQ(readBytes(logPath), QByteArray("a"));
+
+    // Cancelling that name dialog cancels the close: the edit stays.
+    CommandsFixture g;
+    g.log.type(Qt::Key_A, QStringLiteral("a"));
+    g.dialogs.saveChanges = SaveChanges::Save;
+    EXPECT_FALSE(g.commands.mayClose());
+    EXPECT_TRUE(g.log.pane->isModified());
 }
 
 TEST(PaneCommands, ClearCommandsSwitchNoPage)
@@ -155,6 +277,7 @@ TEST(PaneCommands, ClearCommandsSwitchNoPage)
     f.log.pane->setLines({QStringLiteral("a row")});
     f.log.type(Qt::Key_B, QStringLiteral("b"));
     ASSERT_TRUE(f.log.editor->isModified());
+    // The log is a run's copy: clearing it asks nothing.
 
     f.commands.clearLog();
     EXPECT_TRUE(f.log.pane->text().isEmpty());

@@ -148,8 +148,9 @@ TEST_F(DecompileFromWindow, ButtonRunsTheJobIntoThePaneAndTheLog)
     form->ScanProfectDirecftory1->trigger();
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet5);
     ASSERT_EQ(form->ListBox1->paneModel()->count(), 1);
-    const QString java = form->ListBox1->paneModel()->line(0).text;
-    EXPECT_TRUE(java.endsWith(QStringLiteral("/com/example/Main.java")));
+    const QString java = form->ListBox1->paneModel()->line(0).fullText;
+    EXPECT_EQ(form->ListBox1->paneModel()->line(0).text, QStringLiteral("game/src/com/example/Main.java"));
+    EXPECT_EQ(java, work.filePath(QStringLiteral("OutPut_game/game/src/com/example/Main.java")));
     form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
     EXPECT_EQ(form->Label6->text(), java);
     EXPECT_TRUE(form->SynEdit1->text().contains(QStringLiteral("class Main")));

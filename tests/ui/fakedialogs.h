@@ -16,7 +16,9 @@ public:
     QStringList warnings, confirms, messages, errors, errorTitles;
     bool confirmAnswer = true;
     QString openAnswer, saveAnswer, directoryAnswer, selectAnswer;
-    QStringList saveStartPaths;
+    QStringList saveStartPaths, saveFilters;
+    QStringList saveQuestions;
+    panes::SaveChanges saveChangesAnswer = panes::SaveChanges::Cancel;
     std::function<void()> onWarning; // runs inside the warning, as a modal loop would
 
     void warning(QWidget *, const QString &text) override
@@ -41,13 +43,19 @@ public:
         lastFilter = filter;
         return openAnswer;
     }
-    QString saveFileName(QWidget *, const QString &start) override
+    QString saveFileName(QWidget *, const panes::SaveDialogRequest &request) override
     {
-        saveStartPaths << start;
+        saveStartPaths << request.initialPath;
+        saveFilters << request.nameFilters;
         return saveAnswer;
     }
     QString existingDirectory(QWidget *, const QString &) override { return directoryAnswer; }
     QString selectDirectory(QWidget *) override { return selectAnswer; }
+    panes::SaveChanges askSaveChanges(QWidget *, const QString &fileName) override
+    {
+        saveQuestions << fileName;
+        return saveChangesAnswer;
+    }
 
     QString lastFilter;
 };

@@ -40,9 +40,15 @@ using veltrum::ui::TForm1;
 
 namespace {
 
+// The paths a list stands for (a Java list row may show only the part below
+// the scanned folder).
 QStringList rowsOf(const veltrum::widgets::OutputPaneView *list)
 {
-    return list->paneModel()->texts();
+    QStringList paths;
+    const QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        paths << model->index(row, 0).data(veltrum::pipeline::OutputPaneModel::FullTextRole).toString();
+    return paths;
 }
 
 // The sample APK decompiled once per test program by the window itself, with
@@ -135,14 +141,32 @@ TEST_F(JavaFinderAfterDecompile, ProjectScanListsTheSourcesAndAClickOpensOne)
     EXPECT_EQ(rows, expected);
     EXPECT_GT(form->ListBox1->horizontalExtent(), 0);
     EXPECT_TRUE(dialogs.errors.isEmpty());
-
-    // Unsaved edits go without a question; the picked file replaces them.
-    form->SynEdit1->setText(QStringLiteral("edited, not saved"));
+    // Rows show the part below the scanned folder; the whole path is the tooltip.
     const QStringList listed = rowsOf(form->ListBox1);
-    form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(1, 0));
+    const QAbstractItemModel *model = form->ListBox1->model();
+    for (int row = 0; row < listed.size(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        EXPECT_EQ(projectFolder() + QLatin1Char('/') + index.data().toString(), listed[row]);
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), listed[row]);
+    }
+
+    // An unsaved edit is never replaced unasked: Cancel keeps it and turns
+    // the list back to the row it came from; Discard lets the picked file in.
+    form->ListBox1->setCurrentIndex(model->index(0, 0));
+    expectEditorHolds(listed[0]);
+    form->SynEdit1->setText(QStringLiteral("edited, not saved"));
+    ASSERT_TRUE(form->SynEdit1->isModified());
+    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Cancel;
+    form->ListBox1->setCurrentIndex(model->index(1, 0));
+    EXPECT_EQ(dialogs.saveQuestions, QStringList{listed[0]});
+    EXPECT_EQ(form->SynEdit1->text(), QStringLiteral("edited, not saved"));
+    EXPECT_EQ(form->Label6->text(), listed[0]);
+    EXPECT_EQ(form->ListBox1->currentIndex().row(), 0);
+    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Discard;
+    form->ListBox1->setCurrentIndex(model->index(1, 0));
+    EXPECT_EQ(dialogs.saveQuestions.size(), 2);
     expectEditorHolds(listed[1]);
     EXPECT_FALSE(form->SynEdit1->isModified());
-    EXPECT_TRUE(dialogs.confirms.isEmpty());
 
     // A row whose file has gone since: the error, an empty editor, and the
     // title keeps the last file that loaded.
@@ -152,6 +176,7 @@ TEST_F(JavaFinderAfterDecompile, ProjectScanListsTheSourcesAndAClickOpensOne)
     form->SpeedButton12->click();
     ASSERT_EQ(rowsOf(form->ListBox1).size(), listed.size() + 1);
     const QString gone = rowsOf(form->ListBox1).back();
+    EXPECT_EQ(model->index(listed.size(), 0).data().toString(), QStringLiteral("Gone.java"));
     ASSERT_TRUE(QFile::remove(gone));
     form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(listed.size(), 0));
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file %1.").arg(gone)});

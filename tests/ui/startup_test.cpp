@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <Qsci/qsciscintilla.h>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -232,10 +233,39 @@ TEST(PaneCommandsFromWindow, SaveAndPrintRouteThroughTheWindow)
     form.SaveLogFile1->trigger();
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3);
     EXPECT_TRUE(QFileInfo(dialogs.saveAnswer).isFile());
-    // The one save dialog opens with the name chosen last, for either pane.
+    // Each pane keeps its own name: the Java dialog does not start at the log's.
     form.SpeedButton3->click();
-    EXPECT_EQ(dialogs.saveStartPaths.value(1), dialogs.saveAnswer);
+    EXPECT_EQ(dialogs.saveStartPaths.value(1), QString());
+    EXPECT_EQ(dialogs.saveFilters.value(1), QStringLiteral("Java files (*.java);;All files (*)"));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+}
+
+// Closing the window never drops an edit unasked; Cancel keeps it open.
+TEST(PaneCommandsFromWindow, CloseAsksAboutAnUnsavedEdit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    veltrum::test::FakeDialogs dialogs;
+    TForm1::Options options;
+    options.executableFolder = folder.path() + QLatin1Char('/');
+    options.dialogs = &dialogs;
+    TForm1 form(options);
+    form.show();
+
+    // A log the run wrote and nobody edited asks nothing.
+    form.setLogLines({QStringLiteral("a row")});
+    form.SynEdit1->setText(QStringLiteral("class Edited {}"));
+    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Cancel;
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(dialogs.saveQuestions, QStringList{QStringLiteral("Java File")});
+    EXPECT_FALSE(QFileInfo::exists(form.settingsPath()));
+
+    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Discard;
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(dialogs.saveQuestions.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(form.settingsPath()));
 }
 
 } // namespace
