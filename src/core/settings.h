@@ -2,6 +2,7 @@
 
 #include "platform/inifile.h"
 
+#include <QDir>
 #include <QString>
 
 namespace veltrum::core {
@@ -13,7 +14,7 @@ struct Settings
 {
     QString outputFolder;                         // Directories/OutPut
     QString apkFile;                              // Directories/PROJECT
-    QString lastScan = QStringLiteral("c:\\");    // Directories/LastScan
+    QString lastScan = QDir::homePath();          // Directories/LastScan
     bool subDirScan = true;                       // Options/SubDirScan
     bool overwriteDir = true;                     // Options/OverWriteDir
 

@@ -37,11 +37,6 @@ QString DeriveOutputFolder(const QString &outputField, const QString &apkPath,
     return base + QLatin1String("OutPut_") + ApkBaseName(apkPath);
 }
 
-QString OutputNamePreview(const QString &outputField, const QString &apkPath)
-{
-    return outputField + QLatin1String("/OutPut_") + ApkBaseName(apkPath);
-}
-
 QString StripQuotes(const QString &text)
 {
     QString result = text;

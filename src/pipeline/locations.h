@@ -17,10 +17,6 @@ QString ApkBaseName(const QString &apkPath);
 QString DeriveOutputFolder(const QString &outputField, const QString &apkPath,
                            const QString &executableFolder);
 
-// The preview shown beside "OutPut Name : ": the output field unchanged, a
-// delimiter, "OutPut_" + base name (an empty field gives "/OutPut_game").
-QString OutputNamePreview(const QString &outputField, const QString &apkPath);
-
 // The APK field's text with every double quote removed.
 QString StripQuotes(const QString &text);
 

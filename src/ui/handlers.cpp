@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,7 +179,7 @@ void TForm1::wireHandlers()
     route(JvDirectoryEdit3, &PathEdit::textChanged, &TForm1::JvDirectoryEdit3Change);
     connect(JvDirectoryEdit2, &PathEdit::browseRequested, this, [this] {
         guarded([this] {
-            const QString chosen = m_dialogs->openFileName(this, JvDirectoryEdit2->text(),
+            const QString chosen = m_dialogs->openFileName(this, JvDirectoryEdit2->path(),
                                                            panes::qtNameFilters(QLatin1String(kApkFilter)));
             if (!chosen.isEmpty())
                 JvDirectoryEdit2->setText(chosen);
@@ -187,7 +188,7 @@ void TForm1::wireHandlers()
     for (PathEdit *field : {JvDirectoryEdit4, JvDirectoryEdit3}) {
         connect(field, &PathEdit::browseRequested, this, [this, field] {
             guarded([this, field] {
-                const QString chosen = m_dialogs->existingDirectory(this, field->text());
+                const QString chosen = m_dialogs->existingDirectory(this, field->path());
                 if (!chosen.isEmpty())
                     field->setText(chosen);
             });
@@ -231,6 +232,16 @@ void TForm1::FormCreate()
     loadSettings();
     // Label12 is a bottom band of its own height; its text never sizes it.
     Label12->setText(JvDirectoryEdit3->text());
+    const QString stored = JvDirectoryEdit3->text();
+    if (!stored.isEmpty() && !QFileInfo(JvDirectoryEdit3->path()).isDir()) {
+        // A folder from another machine, or one since removed: scan home instead.
+        JvDirectoryEdit3->setText(QDir::homePath());
+        Label12->setText(QStringLiteral("%1 was not found; scanning your home folder %2")
+                             .arg(stored, QDir::homePath()));
+    }
+    // The preview shows where a run would write from the start, also when
+    // the fields are empty.
+    JvDirectoryEdit2Change();
     setWindowTitle(windowTitle() + QStringLiteral("    Ver ") + QLatin1String(VELTRUM_VERSION));
     core::InstallToolPayload(m_executableFolder, [this](const QString &text) {
         m_dialogs->message(this, text);
@@ -367,7 +378,7 @@ void TForm1::ToolbarButton973Click() { JvNetscapeSplitter1->moveToRightMost(); }
 
 QString TForm1::DeriveOutputFolder() const
 {
-    return pipeline::DeriveOutputFolder(JvDirectoryEdit4->text(), JvDirectoryEdit2->text(),
+    return pipeline::DeriveOutputFolder(JvDirectoryEdit4->path(), JvDirectoryEdit2->path(),
                                         m_executableFolder);
 }
 
@@ -377,7 +388,7 @@ void TForm1::JvDirectoryEdit2Change()
     const QString bare = pipeline::StripQuotes(text);
     if (bare != text)
         JvDirectoryEdit2->setText(bare); // runs this handler once more, which finds no quotes
-    const QString preview = pipeline::OutputNamePreview(JvDirectoryEdit4->text(), bare);
+    const QString preview = DeriveOutputFolder();
     const QFontMetrics metrics(Label4->font());
     Label4->setText(platform::MinimizePath(preview, frameGeometry().width(),
                                            [&metrics](const QString &s) { return metrics.horizontalAdvance(s); }));
@@ -396,7 +407,7 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::SpeedButton2Click()
 {
-    JvDirectoryEdit4->setText(pipeline::ApkFolderForOutputField(JvDirectoryEdit2->text()));
+    JvDirectoryEdit4->setText(pipeline::ApkFolderForOutputField(JvDirectoryEdit2->path()));
 }
 
 // --- decompile job -------------------------------------------------------------------
@@ -423,8 +434,8 @@ void TForm1::DisaasmBtnClick()
         WindowJobHost host(*this);
         pipeline::DecompileJob job(host, m_stopDecompile);
         pipeline::DecompileRequest request;
-        request.apkPath = JvDirectoryEdit2->text();
-        request.outputField = JvDirectoryEdit4->text();
+        request.apkPath = JvDirectoryEdit2->path();
+        request.outputField = JvDirectoryEdit4->path();
         request.executableFolder = m_executableFolder;
         request.overwriteDirectory = CheckBox1->isChecked();
         job.run(request);
@@ -522,7 +533,7 @@ void TForm1::BitBtn2Click()
     if (JvDirectoryEdit3->text().isEmpty())
         m_dialogs->warning(this, QStringLiteral("No project directory"));
     else
-        runSearch(JvDirectoryEdit3->text(), Edit1->text(), ListBox2);
+        runSearch(JvDirectoryEdit3->path(), Edit1->text(), ListBox2);
 }
 
 void TForm1::BitBtn3Click()

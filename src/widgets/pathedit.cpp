@@ -1,5 +1,7 @@
 #include "widgets/pathedit.h"
 
+#include "platform/folderpath.h"
+
 #include <QCompleter>
 #include <QEvent>
 #include <QFileSystemModel>
@@ -26,6 +28,11 @@ PathEdit::PathEdit(Kind kind, QWidget *parent)
 QString PathEdit::text() const
 {
     return m_edit->text();
+}
+
+QString PathEdit::path() const
+{
+    return platform::ExpandHome(text());
 }
 
 void PathEdit::setText(const QString &text)

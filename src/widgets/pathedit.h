@@ -21,6 +21,8 @@ public:
 
     Kind kind() const { return m_kind; }
     QString text() const;
+    // The text as a path: a leading "~" or "~/" means the home folder.
+    QString path() const;
     // Giving the field the text it already holds is no change: no signal.
     void setText(const QString &text);
 

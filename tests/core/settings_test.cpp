@@ -60,22 +60,22 @@ TEST_P(SettingsLoad, ReadsEachKeyOrItsDefault)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLoad,
     ::testing::Values(
-        LoadCase{"NoFile", std::nullopt, make("", "", "c:\\", true, true)},
-        LoadCase{"EmptyFile", QByteArray(), make("", "", "c:\\", true, true)},
+        LoadCase{"NoFile", std::nullopt, make("", "", QDir::homePath(), true, true)},
+        LoadCase{"EmptyFile", QByteArray(), make("", "", QDir::homePath(), true, true)},
         LoadCase{"AllKeys",
                  "[Directories]\r\nOutPut=/o\r\nPROJECT=\"/a/my game.apk\"\r\nLastScan=/scan\r\n"
                  "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0\r\n",
                  make("/o", "/a/my game.apk", "/scan", false, false)},
         LoadCase{"OtherLetterCase", "[directories]\noutPut=/o\nproject=/p\n[OPTIONS]\noverwritedir=0\n",
-                 make("/o", "/p", "c:\\", true, false)},
-        LoadCase{"SubDirScanTwo", "[Options]\nSubDirScan=2\n", make("", "", "c:\\", true, true)},
-        LoadCase{"SubDirScanHexOne", "[Options]\nSubDirScan=0x1\n", make("", "", "c:\\", true, true)},
-        LoadCase{"SubDirScanHexZero", "[Options]\nSubDirScan=0x0\n", make("", "", "c:\\", false, true)},
+                 make("/o", "/p", QDir::homePath(), true, false)},
+        LoadCase{"SubDirScanTwo", "[Options]\nSubDirScan=2\n", make("", "", QDir::homePath(), true, true)},
+        LoadCase{"SubDirScanHexOne", "[Options]\nSubDirScan=0x1\n", make("", "", QDir::homePath(), true, true)},
+        LoadCase{"SubDirScanHexZero", "[Options]\nSubDirScan=0x0\n", make("", "", QDir::homePath(), false, true)},
         LoadCase{"SubDirScanYesIsNotAnInteger", "[Options]\nSubDirScan=yes\nOverWriteDir=no\n",
-                 make("", "", "c:\\", true, true)},
+                 make("", "", QDir::homePath(), true, true)},
         LoadCase{"EmptyLastScanIsKept", "[Directories]\nLastScan=\n", make("", "", "", true, true)},
         LoadCase{"GarbageWithoutLineBreaks", QByteArray("\x00\x01\xfe[Directories]=\xff", 18),
-                 make("", "", "c:\\", true, true)}),
+                 make("", "", QDir::homePath(), true, true)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsSave, FirstSaveWritesAllFiveKeysInOrder)

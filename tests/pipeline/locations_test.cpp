@@ -7,25 +7,24 @@ using namespace veltrum::pipeline;
 
 namespace {
 
-TEST(LocationsTest, OutputFolderBaseNameAndPreview)
+TEST(LocationsTest, OutputFolderAndBaseName)
 {
     const struct
     {
-        const char *field, *apk, *folder, *preview, *base;
+        const char *field, *apk, *folder, *base;
     } cases[] = {
-        {"/out", "/apps/game.apk", "/out/OutPut_game", "/out/OutPut_game", "game"},
-        {"/out/", "/apps/game.apk", "/out/OutPut_game", "/out//OutPut_game", "game"},
-        {"", "/apps/game.apk", "/prog/OutPut_game", "/OutPut_game", "game"},
-        {"/out", "/apps/my.app.apk", "/out/OutPut_my.app", "/out/OutPut_my.app", "my.app"},
-        {"/out", "/apps/game", "/out/OutPut_game", "/out/OutPut_game", "game"},
-        {"/out", "/apps/.apk", "/out/OutPut_", "/out/OutPut_", ""},
-        {"D:\\out\\", "C:\\apps\\game.apk", "D:\\out\\OutPut_game", "D:\\out\\/OutPut_game", "game"},
-        {"out", "C:game.apk", "out/OutPut_game", "out/OutPut_game", "game"},
+        {"/out", "/apps/game.apk", "/out/OutPut_game", "game"},
+        {"/out/", "/apps/game.apk", "/out/OutPut_game", "game"},
+        {"", "/apps/game.apk", "/prog/OutPut_game", "game"},
+        {"/out", "/apps/my.app.apk", "/out/OutPut_my.app", "my.app"},
+        {"/out", "/apps/game", "/out/OutPut_game", "game"},
+        {"/out", "/apps/.apk", "/out/OutPut_", ""},
+        {"D:\\out\\", "C:\\apps\\game.apk", "D:\\out\\OutPut_game", "game"},
+        {"out", "C:game.apk", "out/OutPut_game", "game"},
     };
     for (const auto &c : cases) {
         const QString field = QString::fromUtf8(c.field), apk = QString::fromUtf8(c.apk);
         EXPECT_EQ(DeriveOutputFolder(field, apk, QStringLiteral("/prog/")), QString::fromUtf8(c.folder)) << c.apk;
-        EXPECT_EQ(OutputNamePreview(field, apk), QString::fromUtf8(c.preview)) << c.apk;
         EXPECT_EQ(ApkBaseName(apk), QString::fromUtf8(c.base)) << c.apk;
     }
     EXPECT_EQ(ApkFileName(QStringLiteral("/apps/my.app.apk")), QStringLiteral("my.app.apk"));

@@ -174,7 +174,8 @@ TEST_F(DecompileFromWindow, FieldButtons)
     EXPECT_EQ(form->JvDirectoryEdit4->text(), work.path());
     form->SpeedButton1->click();
     EXPECT_TRUE(form->JvDirectoryEdit4->text().isEmpty());
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("/OutPut_game"));
+    // An empty output field previews the folder a run really uses: beside the program.
+    EXPECT_EQ(form->Label4->text(), exeFolder.path() + QStringLiteral("/OutPut_game"));
 
     // The browse button of the APK field offers APK files in Qt's filter form.
     dialogs.openAnswer = work.filePath(QStringLiteral("other.apk"));
@@ -212,7 +213,7 @@ TEST_F(DecompileFromWindow, ApkFinderFillsTheListAndTheField)
     EXPECT_EQ(form->Label12->text(), rows[1]);
     emit form->ListBox2->doubleClicked(second);
     EXPECT_EQ(form->JvDirectoryEdit2->text(), rows[1]);
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("/OutPut_b"));
+    EXPECT_EQ(form->Label4->text(), exeFolder.path() + QStringLiteral("/OutPut_b"));
 
     // Typing in the folder field shows its text in full; a click on the row
     // that is already current shows that row's path again.

@@ -69,8 +69,11 @@ TEST_F(StartupTest, FirstStartWithoutSettingsOrTools)
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     EXPECT_TRUE(form->JvDirectoryEdit4->text().isEmpty());
     EXPECT_TRUE(form->JvDirectoryEdit2->text().isEmpty());
-    EXPECT_EQ(form->JvDirectoryEdit3->text(), QStringLiteral("c:\\"));
-    EXPECT_EQ(form->Label12->text(), QStringLiteral("c:\\"));
+    // Linux has no "c:\\": the scan starts at home, and the preview shows
+    // the folder a run would write to (beside the program while the fields are empty).
+    EXPECT_EQ(form->JvDirectoryEdit3->text(), QDir::homePath());
+    EXPECT_EQ(form->Label12->text(), QDir::homePath());
+    EXPECT_EQ(form->Label4->text(), folder.path() + QStringLiteral("/OutPut_"));
     EXPECT_TRUE(form->CheckBox1->isChecked());
     EXPECT_TRUE(form->CheckBox2->isChecked());
     EXPECT_TRUE(form->Image2->isHidden());
@@ -116,15 +119,16 @@ TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllFiveKeys)
     {
         QFile f(settingsPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Directories]\r\nOutPut=/out\r\nPROJECT=\"/apps/\"game\".apk\"\r\nLastScan=/scan\r\n"
-                "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0x1\r\n[Other]\r\nkeep=me\r\n");
+        f.write("[Directories]\r\nOutPut=/out\r\nPROJECT=\"/apps/\"game\".apk\"\r\nLastScan="
+                + folder.path().toUtf8()
+                + "\r\n[Options]\r\nSubDirScan=0\r\nOverWriteDir=0x1\r\n[Other]\r\nkeep=me\r\n");
     }
     auto form = makeForm();
     EXPECT_EQ(form->JvDirectoryEdit4->text(), QStringLiteral("/out"));
     // One pair of enclosing quotes goes with the reading, the rest with the field's handler.
     EXPECT_EQ(form->JvDirectoryEdit2->text(), QStringLiteral("/apps/game.apk"));
     EXPECT_EQ(form->Label4->text(), QStringLiteral("/out/OutPut_game"));
-    EXPECT_EQ(form->Label12->text(), QStringLiteral("/scan"));
+    EXPECT_EQ(form->Label12->text(), folder.path());
     EXPECT_FALSE(form->CheckBox2->isChecked());
     EXPECT_TRUE(form->CheckBox1->isChecked());
 
@@ -138,6 +142,26 @@ TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllFiveKeys)
         EXPECT_TRUE(ini.contains(QLatin1String(line))) << line << "\n" << ini.toStdString();
 }
 
+// A scan folder that is gone (or came from another system) gives way to home,
+// and the finder's label says why; "~" in the fields means home too.
+TEST_F(StartupTest, MissingScanFolderFallsBackToHomeAndTildeMeansHome)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    {
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Directories]\nOutPut=~/out\nPROJECT=~/apps/game.apk\nLastScan=c:\\\n");
+    }
+    auto form = makeForm();
+    EXPECT_EQ(form->JvDirectoryEdit3->text(), QDir::homePath());
+    EXPECT_EQ(form->Label12->text(),
+              QStringLiteral("c:\\ was not found; scanning your home folder ") + QDir::homePath());
+    EXPECT_EQ(form->DeriveOutputFolder(), QDir::homePath() + QStringLiteral("/out/OutPut_game"));
+    form->JvDirectoryEdit3->setText(QStringLiteral("~"));
+    EXPECT_EQ(form->JvDirectoryEdit3->path(), QDir::homePath());
+    EXPECT_EQ(form->Label12->text(), QStringLiteral("~"));
+}
+
 TEST_F(StartupTest, FirstCloseCreatesTheFile)
 {
     QDir(folder.path()).mkdir(QStringLiteral("Data"));
@@ -145,7 +169,7 @@ TEST_F(StartupTest, FirstCloseCreatesTheFile)
     form->show();
     EXPECT_TRUE(form->close());
     const QString ini = readAll(settingsPath());
-    EXPECT_TRUE(ini.contains(QStringLiteral("LastScan=c:\\"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("LastScan=") + QDir::homePath())) << ini.toStdString();
     EXPECT_LT(ini.indexOf(QStringLiteral("[Directories]")), ini.indexOf(QStringLiteral("[Options]")));
     EXPECT_TRUE(ini.contains(QStringLiteral("SubDirScan=1")));
     EXPECT_TRUE(ini.contains(QStringLiteral("OverWriteDir=1")));
