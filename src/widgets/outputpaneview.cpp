@@ -71,6 +71,22 @@ void OutputPaneView::updateGeometries()
     applyExtent();
 }
 
+void OutputPaneView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    // The scroll range still ends at the old last row here: standing at its
+    // end means the user reads the newest rows, so the view follows them.
+    // One scroll per event-loop pass however many rows arrive meanwhile.
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->value() >= bar->maximum() && !m_followPending) {
+        m_followPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_followPending = false;
+            scrollToBottom();
+        }, Qt::QueuedConnection);
+    }
+    QListView::rowsInserted(parent, start, end);
+}
+
 void OutputPaneView::changeEvent(QEvent *event)
 {
     QListView::changeEvent(event);

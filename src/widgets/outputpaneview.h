@@ -10,7 +10,8 @@ class OutputPaneModel;
 namespace veltrum::widgets {
 
 
-// The output pane: 16-pixel rows in bold 13-pixel Tahoma, single
+// The output pane: it follows the newest row while the view stands at the
+// bottom and stays where the user scrolled to otherwise. 16-pixel rows in bold 13-pixel Tahoma, single
 // selection, and a horizontal scroll range that only FitListBoxExtent sets.
 // It makes its own OutputPaneModel; setModel() may swap in any list model
 // (a plain list box of paths, say), whose DisplayRole text is what is drawn
@@ -37,6 +38,7 @@ public:
 
 protected:
     void updateGeometries() override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -45,6 +47,7 @@ private:
 
     pipeline::OutputPaneModel *m_ownModel = nullptr;
     int m_extent = 0;
+    bool m_followPending = false;
 };
 
 // Measures every row's text in the view's font and sets the horizontal

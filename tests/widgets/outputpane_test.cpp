@@ -286,3 +286,36 @@ TEST(FitListBoxExtent, WorksOnAPlainStringList)
     EXPECT_EQ(view.horizontalExtent(),
               QFontMetrics(view.font()).horizontalAdvance("/a/much/longer/path/to/some/app.apk") + 5);
 }
+
+namespace {
+
+// The pane follows new rows while it stands at the bottom; once the user has
+// scrolled up it stays where it was put.
+TEST(OutputPaneView, FollowsTheNewestRowOnlyFromTheBottom)
+{
+    Pane p;
+    OutputPaneModel *model = p.view.paneModel();
+    QScrollBar *bar = p.view.verticalScrollBar();
+    auto addRows = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            model->append(OutputLine{QStringLiteral("row %1").arg(model->count()), colours::None});
+        QCoreApplication::processEvents();
+    };
+
+    addRows(100);
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->setValue(3);
+    addRows(50);
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_LT(bar->value(), bar->maximum());
+
+    bar->setValue(bar->maximum());
+    addRows(1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QRect last = p.view.visualRect(model->index(model->count() - 1, 0));
+    EXPECT_TRUE(p.view.viewport()->rect().contains(last.center())) << last.y();
+}
+
+} // namespace
