@@ -12,7 +12,7 @@ googletest libgtest-dev
 default-jre-headless
 python3 pypy3
 apktool enjarify procyon-decompiler android-framework-res
-xvfb xauth fonts-liberation fonts-wine poppler-utils
+xvfb xauth fonts-liberation fonts-dejavu-core poppler-utils
 "
 
 missing=""

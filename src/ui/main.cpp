@@ -273,6 +273,9 @@ void TForm1::buildDecompilePage()
     JvDirectoryEdit4 = named<PathEdit>("JvDirectoryEdit4", PathEdit::Kind::Directory, Panel4);
     JvDirectoryEdit4->setGeometry(3, 52, 583, 21);
     setHint(JvDirectoryEdit4, QStringLiteral("OutPut Directory"));
+    // The preview's last character is often "_", which reaches below the
+    // label into the field underneath: it is drawn over the field's frame.
+    Label4->raise();
     SpeedButton1 = speedButton("SpeedButton1", Panel4, Glyph::ClearField, QStringLiteral("Clear OutPut Directory"), 589, 50);
 
     Panel24 = named<AlignPanel>("Panel24", Panel4);
@@ -465,7 +468,9 @@ void TForm1::buildHelpPage()
     Label9->setFont(PixelFont(QStringLiteral("Tahoma"), 21, true));
     Label9->setAlignment(Qt::AlignCenter);
     Label9->setWordWrap(true);
-    Label9->resize(265, 100);
+    // The web address wraps in the panel's width; the band grows upwards
+    // with it rather than cutting off the first line.
+    Label9->resize(265, qMax(100, Label9->heightForWidth(265)));
     Panel23->align(Label9, AlignPanel::Align::Bottom);
     Panel20->align(Panel23, AlignPanel::Align::Left);
 

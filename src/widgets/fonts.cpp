@@ -1,8 +1,6 @@
 #include "widgets/fonts.h"
 
-#include <QFile>
 #include <QFontDatabase>
-#include <QStandardPaths>
 #include <QStringList>
 
 namespace veltrum::widgets {
@@ -10,19 +8,13 @@ namespace veltrum::widgets {
 void EnsureDesignFonts()
 {
     static const bool done = [] {
-        if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
-            return true;
-        for (const char *file : {"tahoma.ttf", "tahomabd.ttf"}) {
-            QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                  QStringLiteral("wine/fonts/") + QLatin1String(file));
-            if (path.isEmpty()) {
-                const QString fontsFolder = QStringLiteral("/usr/share/fonts/truetype/wine/");
-                if (QFile::exists(fontsFolder + QLatin1String(file)))
-                    path = fontsFolder + QLatin1String(file);
-            }
-            if (!path.isEmpty())
-                QFontDatabase::addApplicationFont(path);
-        }
+        // A real Tahoma wins where one is installed. Wine's look-alike is no
+        // stand-in: its "/" and ">" advance far past the glyph, so paths read
+        // "/ tmp/ app/", and its bold face draws no heavier than the regular.
+        // DejaVu Sans Condensed shares Tahoma's build (a narrow Verdana) and
+        // draws every glyph at the window's sizes.
+        if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
+            QFont::insertSubstitution(QStringLiteral("Tahoma"), QString::fromLatin1(TahomaStandIn));
         return true;
     }();
     Q_UNUSED(done);

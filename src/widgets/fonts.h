@@ -5,10 +5,12 @@
 
 namespace veltrum::widgets {
 
-// Makes the window's faces (Tahoma, Courier New, Arial) resolve. Tahoma comes from the Wine font package,
-// which keeps it outside fontconfig's folders, so it is registered with Qt
-// once when no Tahoma is known; Courier New and Arial resolve through
-// fontconfig's metric twins. Safe to call from every widget that needs them.
+// The face that draws the window's Tahoma text where no Tahoma is installed.
+inline constexpr char TahomaStandIn[] = "DejaVu Sans Condensed";
+
+// Makes the window's faces resolve: Tahoma (or its stand-in above), and
+// Courier New and Arial through fontconfig's metric twins. Safe to call from
+// every widget that needs them.
 void EnsureDesignFonts();
 
 // A font by face, character height in pixels and weight.

@@ -123,8 +123,8 @@ namespace {
 // Measures row texts in one font. Tool output is nearly all printable
 // Latin-1, and with kerning off such a text is exactly as wide as the sum of
 // its characters' advances, so those rows are summed from a table; anything
-// else (controls, other scripts, a kerned font) goes through the full text
-// layout. This keeps a fit over 100,000 rows well inside a frame budget.
+// else (controls, other scripts, a kerned font, a pair that may form a
+// ligature) goes through the full text layout. This keeps a fit over 100,000 rows well inside a frame budget.
 class RowMeasure
 {
 public:
@@ -149,13 +149,17 @@ public:
         if (m_tableUsable) {
             qreal sum = 0;
             bool simple = true;
+            char16_t previous = 0;
             for (const QChar ch : text) {
                 const char16_t code = ch.unicode();
-                if (code >= 256 || !m_simple[code]) {
+                // "ff", "fi" and "fl" may be drawn as one ligature glyph.
+                if (code >= 256 || !m_simple[code]
+                    || (previous == u'f' && (code == u'f' || code == u'i' || code == u'l'))) {
                     simple = false;
                     break;
                 }
                 sum += m_advance[code];
+                previous = code;
             }
             if (simple)
                 return qRound(sum);

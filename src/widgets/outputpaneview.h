@@ -9,10 +9,10 @@ class OutputPaneModel;
 
 namespace veltrum::widgets {
 
-
-// The output pane: it follows the newest row while the view stands at the
-// bottom and stays where the user scrolled to otherwise. 16-pixel rows in bold 13-pixel Tahoma, single
-// selection, and a horizontal scroll range that only FitListBoxExtent sets.
+// The output pane: 16-pixel rows in bold 13-pixel Tahoma, single selection,
+// and a horizontal scroll range that only FitListBoxExtent sets. It follows
+// the newest row while it stands at the bottom and stays where the user
+// scrolled to otherwise.
 // It makes its own OutputPaneModel; setModel() may swap in any list model
 // (a plain list box of paths, say), whose DisplayRole text is what is drawn
 // and measured.
@@ -33,7 +33,7 @@ public:
     int horizontalExtent() const { return m_extent; }
     void setHorizontalExtent(int pixels);
 
-    // Tahoma, bold, 13 pixels character height; resolves to the installed twin.
+    // Tahoma, bold, 13 pixels character height (or its stand-in).
     static QFont paneFont();
 
 protected:

@@ -108,14 +108,17 @@ TEST(StatusBar, InsertKeyTogglesTheTypingMode)
     EXPECT_EQ(f.bar->panelText(2), QStringLiteral("ReadOnly"));
 }
 
-TEST(StatusBar, TypingMarksModifiedSavingKeepsItClearingRemovesIt)
+TEST(StatusBar, TypingMarksModifiedSavingAndClearingRemoveIt)
 {
     StatusFixture f;
     QTemporaryDir dir;
     f.type(Qt::Key_A, QStringLiteral("a"));
     EXPECT_EQ(f.bar->panelText(1), QStringLiteral("Modified"));
+    // The file now holds what is shown.
     f.pane->saveToFile(dir.filePath(QStringLiteral("log.txt")));
     QApplication::processEvents();
+    EXPECT_EQ(f.bar->panelText(1), QString());
+    f.type(Qt::Key_B, QStringLiteral("b"));
     EXPECT_EQ(f.bar->panelText(1), QStringLiteral("Modified"));
     f.pane->clear();
     QApplication::processEvents();

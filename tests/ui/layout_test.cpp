@@ -2,6 +2,9 @@
 #include "fakedialogs.h"
 
 #include "ui/main.h"
+#include "widgets/fonts.h"
+
+#include <QFontMetricsF>
 #include "widgets/alignpanel.h"
 #include "widgets/busybanner.h"
 #include <QCoreApplication>
@@ -141,9 +144,36 @@ TEST_F(WindowTest, PagesNamesAndCaptions)
     EXPECT_EQ(form->Label6->text(), QStringLiteral("Java File"));
     EXPECT_EQ(form->Label13->text(), QStringLiteral("Ver "));
     EXPECT_TRUE(form->Image2->isHidden());
-    // The heading font resolves to an installed Tahoma.
-    EXPECT_EQ(QFontInfo(form->Label1->font()).family(), QStringLiteral("Tahoma"));
+    // The heading font resolves to Tahoma or its stand-in, in bold.
+    const QString heading = QFontInfo(form->Label1->font()).family();
+    EXPECT_TRUE(heading == QStringLiteral("Tahoma") || heading == QLatin1String(veltrum::widgets::TahomaStandIn))
+        << heading.toStdString();
     EXPECT_TRUE(QFontInfo(form->Label1->font()).bold());
+}
+
+// Paths and links in the window's Tahoma text read as they are written: at
+// every size the window uses, "/" and ">" advance no further than a letter
+// of their own width would ("/tmp/app/", never "/ tmp/ app/").
+TEST(WindowFonts, SlashAndArrowSitTight)
+{
+    const QFont fonts[] = {
+        veltrum::widgets::WindowFont(), veltrum::widgets::HeadingFont(),
+        veltrum::widgets::PixelFont(QStringLiteral("Tahoma"), 11, true),
+        veltrum::widgets::PixelFont(QStringLiteral("Tahoma"), 16, true),
+        veltrum::widgets::PixelFont(QStringLiteral("Tahoma"), 21, true),
+        veltrum::widgets::PixelFont(QStringLiteral("Tahoma"), 27, true),
+    };
+    for (const QFont &font : fonts) {
+        const QFontMetricsF metrics(font);
+        for (const QChar c : {QLatin1Char('/'), QLatin1Char('>')}) {
+            const QRectF ink = metrics.boundingRect(c);
+            // The advance may pass the ink by a side bearing, not by a gap
+            // (Wine's Tahoma look-alike leaves 2.5 px after "/" at 13 px bold).
+            EXPECT_LE(metrics.horizontalAdvance(c) - ink.right(), font.pixelSize() / 10.0 + 0.5)
+                << QFontInfo(font).family().toStdString() << ' ' << font.pixelSize() << " '"
+                << c.toLatin1() << '\'';
+        }
+    }
 }
 
 TEST_F(WindowTest, HelpTextHoldsTheGivenLines)
@@ -246,12 +276,12 @@ TEST_F(WindowTest, DesignedPlaceBandsAndMenu)
     }
 }
 
-// FlatHint1: the window font, black on white, the designed delays.
+// The hints: the window font, black on white, the designed delays.
 TEST(FlatHints, WindowFontAndDelays)
 {
     veltrum::ui::InstallFlatHints(*qApp);
     const QFont font = QToolTip::font();
-    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(font).family(), QFontInfo(veltrum::widgets::WindowFont()).family());
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_FALSE(font.bold());
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));

@@ -1,5 +1,6 @@
 #include "widgets/colorref.h"
 #include "pipeline/outputpanemodel.h"
+#include "widgets/fonts.h"
 #include "widgets/outputpaneview.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,7 @@ TEST(OutputPaneView, DesignedFontAndRows)
 {
     OutputPaneView view;
     const QFontInfo info(view.font());
-    EXPECT_EQ(info.family(), "Tahoma");
+    EXPECT_TRUE(info.family() == "Tahoma" || info.family() == veltrum::widgets::TahomaStandIn) << info.family().toStdString();
     EXPECT_TRUE(info.bold());
     EXPECT_EQ(info.pixelSize(), 13);
     view.paneModel()->append(OutputLine{"row", 0});
