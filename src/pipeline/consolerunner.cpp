@@ -138,6 +138,10 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
             took = true;
             result.bytesRead += chunk.size();
             lines.take(chunk);
+            // A read of short lines is thousands of rows: the window gets its
+            // turn after each read, not only once a cycle.
+            if (m_pump)
+                m_pump();
         }
         return took;
     };
