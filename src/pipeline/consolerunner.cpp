@@ -35,6 +35,7 @@ public:
         const QString text = m_decoder.decode(bytes);
         const QStringList lines = m_splitter.feed(text);
         send(lines);
+        // The wait counts from the start of the line that waits now.
         if (!lines.isEmpty() || !m_splitter.hasPending())
             m_pieceWaiting.invalidate();
         if (m_splitter.hasPending() && !m_pieceWaiting.isValid())

@@ -45,9 +45,10 @@ struct RunResult
 // pipe is read in chunks of at most 32,768 bytes, but a line is never cut
 // where a chunk ends: its start waits for the rest, and is shown as it
 // stands after partialLineWait or when the run ends, however it ends. The
-// tool is started in a process group of its own, so that ending it also
-// ends whatever it started. The stop flag is only read, never cleared: the
-// caller owns it.
+// pump runs once a cycle and after every read, so a burst of rows does not
+// hold the window up. The tool is started in a process group of its own, so
+// that ending it also ends whatever it started. The stop flag is only read,
+// never cleared: the caller owns it.
 class ConsoleRunner
 {
 public:
