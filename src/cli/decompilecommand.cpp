@@ -95,11 +95,7 @@ public:
             }
             [[fallthrough]];
         case Format::Plain:
-            // A chunk of tool output is one row whatever it holds; a row that
-            // does not end its line gets the line break a pane row would show.
-            line = row.text.toLocal8Bit();
-            if (!line.endsWith('\n'))
-                line += '\n';
+            line = row.text.toLocal8Bit() + '\n';
             break;
         }
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);

@@ -51,8 +51,9 @@ public:
     // Throws UserError "Cannot create file %s"; on failure nothing changes.
     void saveToFile(const QString &path) override;
 
-    // Clears, then takes one line per entry. A line that holds breaks of its
-    // own keeps them as they are: a tool's several-line output is one row.
+    // Clears, then takes one line per entry, joined by the recorded line
+    // break. The output pane's rows hold no breaks of their own, so the log
+    // comes out in that one style.
     void setLines(const QStringList &lines);
 
     // A file picked from the Java file list: clear, load, and the label takes

@@ -1,5 +1,6 @@
 #include "pipeline/consolerunner.h"
 
+#include "pipeline/linesplitter.h"
 #include "platform/processgroup.h"
 
 #include <QElapsedTimer>
@@ -17,6 +18,65 @@ QString secondsText(std::chrono::milliseconds span)
         return QString::number(span.count() / 1000);
     return QString::number(double(span.count()) / 1000.0, 'f', 1);
 }
+
+// What the tool writes, turned into rows of colour 0, one per line.
+class ToolLines
+{
+public:
+    ToolLines(const ConsoleRunner::RowSink &sink, std::chrono::milliseconds partialLineWait)
+        : m_sink(sink), m_partialLineWait(partialLineWait)
+    {
+    }
+
+    void take(const QByteArray &bytes)
+    {
+        // The decoder keeps the first bytes of a character that the read cut
+        // off until the rest arrives, so no row holds half a character.
+        const QString text = m_decoder.decode(bytes);
+        const QStringList lines = m_splitter.feed(text);
+        send(lines);
+        // The wait counts from the start of the line that waits now.
+        if (!lines.isEmpty() || !m_splitter.hasPending())
+            m_pieceWaiting.invalidate();
+        if (m_splitter.hasPending() && !m_pieceWaiting.isValid())
+            m_pieceWaiting.start();
+    }
+
+    // A prompt ends without a line break; it still has to be seen.
+    void showOverdue()
+    {
+        if (m_pieceWaiting.isValid() && m_pieceWaiting.elapsed() >= m_partialLineWait.count()) {
+            send(m_splitter.flush());
+            m_pieceWaiting.invalidate();
+        }
+    }
+
+    // The tool is gone or cut off: whatever was read is shown. The line feed
+    // makes the decoder give up the bytes of a character the tool never
+    // finished, as U+FFFD; Qt 6.4 swallows the line feed along with them,
+    // hence the check before chopping it.
+    void finish()
+    {
+        QString unfinished = m_decoder.decode(QByteArrayView("\n", 1));
+        if (unfinished.endsWith(u'\n'))
+            unfinished.chop(1);
+        send(m_splitter.feed(unfinished));
+        send(m_splitter.flush());
+    }
+
+private:
+    void send(const QStringList &lines)
+    {
+        for (const QString &line : lines)
+            m_sink(OutputLine{line, colours::None});
+    }
+
+    const ConsoleRunner::RowSink &m_sink;
+    const std::chrono::milliseconds m_partialLineWait;
+    QStringDecoder m_decoder{QStringDecoder::System};
+    LineSplitter m_splitter;
+    QElapsedTimer m_pieceWaiting; // invalid while no piece waits
+};
 
 } // namespace
 
@@ -69,7 +129,7 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
     }
     const qint64 group = process.processId();
 
-    QStringDecoder decoder(QStringDecoder::System);
+    ToolLines lines(m_sink, m_timing.partialLineWait);
     auto takeOutput = [&]() {
         bool took = false;
         while (process.bytesAvailable() > 0) {
@@ -78,13 +138,18 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
                 break;
             took = true;
             result.bytesRead += chunk.size();
-            const QString text = decoder.decode(chunk);
-            // A chunk that holds only the first bytes of a character gives no
-            // text yet; the character arrives whole with the next chunk.
-            if (!text.isEmpty())
-                m_sink(OutputLine{text, colours::None});
+            lines.take(chunk);
+            // A read of short lines is thousands of rows: the window gets its
+            // turn after each read, not only once a cycle.
+            if (m_pump)
+                m_pump();
         }
         return took;
+    };
+    // After the last read, before any row of ours, so the tool's rows come first.
+    auto takeRest = [&]() {
+        takeOutput();
+        lines.finish();
     };
 
     QElapsedTimer sinceOutput;
@@ -95,18 +160,19 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
             m_pump();
         if (takeOutput())
             sinceOutput.restart();
+        lines.showOverdue();
         ended = ended || process.state() == QProcess::NotRunning;
         if (ended)
             break;
         if (m_stop.load()) {
             platform::EndProcessGroup(process, group, m_timing.termGrace);
-            takeOutput();
+            takeRest();
             result.end = RunEnd::Stopped;
             return result;
         }
         if (sinceOutput.elapsed() >= m_timing.silenceLimit.count()) {
             platform::EndProcessGroup(process, group, m_timing.termGrace);
-            takeOutput();
+            takeRest();
             reportFailure(name + QStringLiteral(" was ended after ")
                           + secondsText(m_timing.silenceLimit)
                           + QStringLiteral(" s without output"));
@@ -118,7 +184,7 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
     // The tool has ended: everything still waiting is shown, and whatever it
     // left running in its group goes with it.
     process.waitForFinished(-1);
-    takeOutput();
+    takeRest();
     platform::EndProcessGroup(process, group, m_timing.termGrace);
 
     result.end = RunEnd::Exited;

@@ -17,6 +17,9 @@ struct RunnerTiming
     std::chrono::milliseconds silenceLimit{61000};
     // How long a tool that is being ended gets for SIGTERM before SIGKILL.
     std::chrono::milliseconds termGrace{1000};
+    // How long the start of a line waits for its line break before it is
+    // shown as it stands, so that a prompt does not sit unseen.
+    std::chrono::milliseconds partialLineWait{1000};
 };
 
 enum class RunEnd {
@@ -38,9 +41,14 @@ struct RunResult
 
 // Runs one outside tool and hands everything it writes (standard output and
 // error merged, decoded from the locale's encoding) to a row sink, one row of
-// colour 0 per chunk of at most 32,768 bytes. The tool is started in a process
-// group of its own, so that ending it also ends whatever it started. The stop
-// flag is only read, never cleared: the caller owns it.
+// colour 0 per line, without its line break (LF, CR LF or a lone CR). The
+// pipe is read in chunks of at most 32,768 bytes, but a line is never cut
+// where a chunk ends: its start waits for the rest, and is shown as it
+// stands after partialLineWait or when the run ends, however it ends. The
+// pump runs once a cycle and after every read, so a burst of rows does not
+// hold the window up. The tool is started in a process group of its own, so
+// that ending it also ends whatever it started. The stop flag is only read,
+// never cleared: the caller owns it.
 class ConsoleRunner
 {
 public:

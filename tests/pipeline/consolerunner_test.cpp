@@ -1,4 +1,5 @@
 #include "pipeline/consolerunner.h"
+#include "pipeline/linesplitter.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <ostream>
+
+// Rows in failure messages: breaks and NULs made visible, long rows shortened.
+static void PrintTo(const QString &row, std::ostream *os)
+{
+    QString shown = row.left(60);
+    shown.replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")).replace(QChar(0), QLatin1String("\\0"));
+    *os << '"' << shown.toStdString() << (row.size() > 60 ? "...\" (" + std::to_string(row.size()) + " characters)" : "\"");
+}
 
 using namespace veltrum::pipeline;
 using namespace std::chrono_literals;
@@ -36,13 +47,13 @@ protected:
         return runner.run(program, args, m_dir.path(), QStringLiteral("tool"));
     }
 
-    QString allText() const
+    QStringList toolRows() const
     {
-        QString text;
+        QStringList texts;
         for (const OutputLine &row : m_rows)
             if (row.colour == colours::None)
-                text += row.text;
-        return text;
+                texts.append(row.text);
+        return texts;
     }
 
     std::vector<OutputLine> redRows() const
@@ -75,46 +86,29 @@ protected:
     std::function<void()> m_onPump;
 };
 
-TEST_F(ConsoleRunnerTest, PiecesInOneCycleMakeOneRowAndPiecesApartMakeTwo)
-{
-    // Both pieces are written before the first wait ends (the tool has ended
-    // by then), so they are one chunk with the line break inside it.
-    const QString together = script("together.sh", "printf 'a\\nb'\n");
-    RunResult result = run(together);
-    EXPECT_TRUE(result.succeeded());
-    ASSERT_EQ(m_rows.size(), 1u);
-    EXPECT_EQ(m_rows[0], (OutputLine{QStringLiteral("a\nb"), colours::None}));
-
-    m_rows.clear();
-    const QString apart = script("apart.sh", "printf 'one'\nsleep 0.6\nprintf 'two\\n'\n");
-    result = run(apart);
-    EXPECT_TRUE(result.succeeded());
-    ASSERT_EQ(m_rows.size(), 2u);
-    EXPECT_EQ(m_rows[0].text, QStringLiteral("one"));
-    EXPECT_EQ(m_rows[1].text, QStringLiteral("two\n"));
-}
-
 TEST_F(ConsoleRunnerTest, MergesOutputAndErrorAndClosesInput)
 {
     // "read" meets end of input at once instead of waiting for a terminal.
     const QString tool = script("merged.sh",
                                 "echo out\nsleep 0.3\necho err >&2\nif read line; then echo got; else echo eof; fi\n");
     EXPECT_TRUE(run(tool).succeeded());
-    EXPECT_EQ(allText(), QStringLiteral("out\nerr\neof\n"));
+    EXPECT_EQ(toolRows(), (QStringList{"out", "err", "eof"}));
 }
 
 TEST_F(ConsoleRunnerTest, SilentToolIsEndedAfterTheLimitAndItsLaterOutputNeverShows)
 {
+    // "first" lacks its line break and would wait longer than the limit: it
+    // is shown because the run ends, before the row that says why.
     const QString tool = script("silent.sh",
-                                "echo $$ > silent.pid\necho first\nsleep 30\necho late\n");
+                                "echo $$ > silent.pid\nprintf first\nsleep 30\necho late\n");
     QElapsedTimer clock;
     clock.start();
-    const RunResult result = run(tool, {}, RunnerTiming{100ms, 1500ms});
+    const RunResult result = run(tool, {}, RunnerTiming{100ms, 1500ms, 1000ms, 60000ms});
     EXPECT_EQ(result.end, RunEnd::SilenceLimit);
     EXPECT_LT(clock.elapsed(), 20000);
-    EXPECT_EQ(allText(), QStringLiteral("first\n"));
-    ASSERT_EQ(redRows().size(), 1u);
-    EXPECT_EQ(redRows()[0].text, QStringLiteral("tool was ended after 1.5 s without output"));
+    EXPECT_EQ(m_rows, (std::vector<OutputLine>{
+                          {QStringLiteral("first"), colours::None},
+                          {QStringLiteral("tool was ended after 1.5 s without output"), colours::Red}}));
     // The tool and its sleeping child are gone, not left running.
     EXPECT_FALSE(processAlive("silent.pid"));
 }
@@ -126,7 +120,7 @@ TEST_F(ConsoleRunnerTest, ToolThatWritesNowAndThenIsWaitedForBeyondTheLimit)
     const RunResult result = run(tool, {}, RunnerTiming{100ms, 1500ms});
     EXPECT_EQ(result.end, RunEnd::Exited);
     EXPECT_TRUE(result.succeeded());
-    EXPECT_EQ(allText(), QStringLiteral("1\n2\n3\n4\n5\ndone\n"));
+    EXPECT_EQ(toolRows(), (QStringList{"1", "2", "3", "4", "5", "done"}));
     EXPECT_TRUE(redRows().empty());
 }
 
@@ -137,7 +131,7 @@ TEST_F(ConsoleRunnerTest, StopEndsTheToolAndItsChildrenWithinACycle)
                                 "sleep 60 &\necho $! > child.pid\necho $$ > tool.pid\necho started\nwait\necho late\n");
     QElapsedTimer sinceStop;
     m_onPump = [&] {
-        if (!m_stop && allText().contains(QStringLiteral("started"))) {
+        if (!m_stop && toolRows().contains(QStringLiteral("started"))) {
             m_stop = true;
             sinceStop.start();
         }
@@ -146,7 +140,7 @@ TEST_F(ConsoleRunnerTest, StopEndsTheToolAndItsChildrenWithinACycle)
     EXPECT_EQ(result.end, RunEnd::Stopped);
     // One cycle plus the grace for SIGTERM at most; generous for a loaded machine.
     EXPECT_LT(sinceStop.elapsed(), 5000);
-    EXPECT_FALSE(allText().contains(QStringLiteral("late")));
+    EXPECT_FALSE(toolRows().contains(QStringLiteral("late")));
     EXPECT_TRUE(redRows().empty());
     EXPECT_FALSE(processAlive("tool.pid"));
     EXPECT_FALSE(processAlive("child.pid"));
@@ -184,7 +178,7 @@ TEST_F(ConsoleRunnerTest, FailuresGiveOneRedRowNamingTheTool)
         ASSERT_EQ(redRows().size(), 1u) << c.redRowStart;
         EXPECT_TRUE(redRows()[0].text.startsWith(QLatin1String(c.redRowStart))) << redRows()[0].text.toStdString();
         if (c.body)
-            EXPECT_EQ(allText(), QStringLiteral("partial\n"));
+            EXPECT_EQ(toolRows(), QStringList{QStringLiteral("partial")});
     }
 }
 
@@ -195,36 +189,20 @@ TEST_F(ConsoleRunnerTest, CommandLineIsSplitNeverPassedToAShell)
     const RunResult result = runner.runCommandLine(QStringLiteral("sh args.sh \"a b\" $(touch pwned) ';' `id`"),
                                         m_dir.path(), QStringLiteral("tool"));
     EXPECT_TRUE(result.succeeded());
-    EXPECT_EQ(allText(), QStringLiteral("[a b][$(touch][pwned)][';'][`id`]"));
+    EXPECT_EQ(toolRows(), QStringList{QStringLiteral("[a b][$(touch][pwned)][';'][`id`]")});
     EXPECT_FALSE(QFile::exists(m_dir.filePath("pwned")));
 }
 
-TEST_F(ConsoleRunnerTest, CharacterSplitAcrossChunksArrivesWhole)
+TEST_F(ConsoleRunnerTest, BurstOf20MegabytesArrivesCompleteOneRowPerLine)
 {
-    // 32,767 ASCII bytes then "é" (2 bytes): the chunk boundary falls inside it.
-    const QString tool = script("split.sh",
-                                "head -c 32767 /dev/zero | tr '\\0' 'x'\nprintf '\\303\\251'\nprintf 'end'\n");
-    EXPECT_TRUE(run(tool).succeeded());
-    const QString text = allText();
-    EXPECT_EQ(text.size(), 32767 + 1 + 3);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\u00e9end")));
-    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
-    for (const OutputLine &row : m_rows)
-        EXPECT_LE(row.text.toUtf8().size(), ConsoleRunner::ChunkSize);
-}
-
-TEST_F(ConsoleRunnerTest, BurstOf20MegabytesArrivesComplete)
-{
-    const QString tool = script("burst.sh", "head -c 20971520 /dev/zero | tr '\\0' 'y'\necho\n");
+    // 163,840 lines of 127 letters and a line feed: exactly 20 MB.
+    const QString tool = script("burst.sh", "yes $(printf '%0127d' 0 | tr 0 y) | head -n 163840\n");
     const RunResult result = run(tool);
     EXPECT_TRUE(result.succeeded());
-    EXPECT_EQ(result.bytesRead, 20971520 + 1);
-    qint64 characters = 0;
-    for (const OutputLine &row : m_rows) {
-        EXPECT_LE(row.text.size(), ConsoleRunner::ChunkSize);
-        characters += row.text.size();
-    }
-    EXPECT_EQ(characters, 20971520 + 1);
+    EXPECT_EQ(result.bytesRead, 20971520);
+    ASSERT_EQ(m_rows.size(), 163840u);
+    const OutputLine line{QString(127, u'y'), colours::None};
+    EXPECT_EQ(std::count(m_rows.begin(), m_rows.end(), line), 163840);
 }
 
 TEST_F(ConsoleRunnerTest, ToolRunsInTheGivenFolderAtNormalPriority)
@@ -232,7 +210,90 @@ TEST_F(ConsoleRunnerTest, ToolRunsInTheGivenFolderAtNormalPriority)
     // Field 41 of /proc/<pid>/stat is the scheduling policy: 0 is SCHED_OTHER.
     const QString tool = script("where.sh", "pwd\ncut -d' ' -f41 /proc/$$/stat\n");
     EXPECT_TRUE(run(tool).succeeded());
-    EXPECT_EQ(allText(), QDir(m_dir.path()).canonicalPath() + QStringLiteral("\n0\n"));
+    EXPECT_EQ(toolRows(), (QStringList{QDir(m_dir.path()).canonicalPath(), QStringLiteral("0")}));
 }
+
+// One row per line, wherever the reads fall. Most cases feed the splitter the
+// decoded text piece by piece, as the reads would hand it over; the cases
+// with a tool run a stand-in through the runner, where the decoder and the
+// wait for a line's break are at work.
+const QString WaitRanOut = QStringLiteral("<the wait for the line break ran out>");
+
+struct LineCase
+{
+    const char *name;
+    QStringList pieces;   // decoded text as it is read, or WaitRanOut
+    const char *tool;     // instead of pieces: the stand-in tool's script
+    QStringList rows;
+};
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<LineCase> lineCases()
+{
+    QStringList megabyte(32, QString(32768, u'x'));
+    megabyte.append(QStringLiteral("\n"));
+    return {
+        {"LinesSplitAcrossReads",
+         {"I: Using Apktool 2.7.0-dirty on urz", "ip.apk\nI: Loading resource ", "table...\n"}, nullptr,
+         {"I: Using Apktool 2.7.0-dirty on urzip.apk", "I: Loading resource table..."}},
+        // A CR that ends a read is one break with the LF that opens the next.
+        {"CrLfSplitBetweenReads", {"one\r", "\ntwo\r\n", "three\r", "\r\n"}, nullptr,
+         {"one", "two", "three", ""}},
+        {"LoneCrEndsALine", {"50%\r100%\r", "done\r"}, nullptr, {"50%", "100%", "done"}},
+        {"EmptyLinesAreEmptyRows", {"\n\nfirst\n\r\n", "\n"}, nullptr, {"", "", "first", "", ""}},
+        {"NulStaysInsideItsLine", {QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc\n")}, nullptr,
+         {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "c"}},
+        {"MegabyteLineIsOneRow", megabyte, nullptr, {QString(1048576, u'x')}},
+        // A piece shown after the wait: more text of that line makes a new row,
+        // a break right after it makes none; the last piece shows at the end.
+        {"PieceShownAfterTheWaitAndAtTheEnd",
+         {"Overwrite? ", WaitRanOut, "y\n", "Working", WaitRanOut, "\n", "next"}, nullptr,
+         {"Overwrite? ", "y", "Working", "next"}},
+        // The prompt must show while the tool waits for it to be seen (the
+        // pump leaves the file "shown" once any row has come).
+        {"ToolPromptShowsWhileTheToolRuns", {},
+         "printf 'Continue? '\n"
+         "i=0; while [ ! -e shown ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+         "printf 'yes\\nlast'\n",
+         {"Continue? ", "yes", "last"}},
+        // Written in one go, so the first read of 32,768 bytes ends inside
+        // "é"; a NUL stays in its row; a character the tool never finished
+        // shows as U+FFFD rather than vanishing.
+        {"ToolBytesDecodedAcrossReads", {},
+         "{ head -c 32767 /dev/zero | tr '\\0' x; printf '\\303\\251\\na\\000b\\n\\303'; } > out\ncat out\n",
+         {QString(32767, u'x') + QStringLiteral("\u00e9"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+          QString(QChar::ReplacementCharacter)}},
+    };
+}
+
+class ConsoleRunnerLines : public ConsoleRunnerTest, public ::testing::WithParamInterface<LineCase>
+{
+};
+
+TEST_P(ConsoleRunnerLines, OneRowPerLine)
+{
+    const LineCase &c = GetParam();
+    QStringList rows;
+    if (c.tool) {
+        m_onPump = [this] {
+            if (!m_rows.empty())
+                veltrum::test::writeBytes(m_dir.filePath("shown"), {});
+        };
+        const RunResult result = run(script("tool.sh", c.tool), {}, RunnerTiming{100ms, 61000ms, 1000ms, 300ms});
+        EXPECT_TRUE(result.succeeded());
+        rows = toolRows();
+        EXPECT_TRUE(redRows().empty());
+    } else {
+        LineSplitter splitter;
+        for (const QString &piece : c.pieces)
+            rows += piece == WaitRanOut ? splitter.flush() : splitter.feed(piece);
+        rows += splitter.flush();
+    }
+    EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleRunnerLines, ::testing::ValuesIn(lineCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
