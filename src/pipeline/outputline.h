@@ -44,3 +44,7 @@ struct OutputLine
 };
 
 } // namespace veltrum::pipeline
+
+// Rows move by memcpy when the pane's list grows: a million rows otherwise
+// cost a long pause each time the list doubles.
+Q_DECLARE_TYPEINFO(veltrum::pipeline::OutputLine, Q_RELOCATABLE_TYPE);
