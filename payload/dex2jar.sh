@@ -126,4 +126,5 @@ fi
 mask=$(umask)
 chmod "$(printf '%o' $((0666 & ~mask)))" "$part" && mv -f -- "$part" "$jar" || exit 1
 part=
+echo "Jar renamed to $jar"
 exit 0

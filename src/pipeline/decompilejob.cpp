@@ -268,8 +268,9 @@ void DecompileJob::Run::installSources(const QString &staged, bool succeeded)
     replace(staged, sources, step);
 }
 
-// dex2jar's launcher only ever puts a whole jar in place, but a stop must not
-// leave behind an empty or half jar that a stand-in or an older launcher wrote.
+// Our dex2jar launcher puts only a whole jar in place; a converter that opens
+// its jar before converting, as enjarify does, leaves an empty one when
+// stopped, which must not pass for a result later.
 void DecompileJob::Run::discardUnreadableJar()
 {
     if (QFileInfo(m_jar).isFile() && platform::ZipArchive(m_jar).entryCount() == 0)

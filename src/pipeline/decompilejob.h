@@ -45,7 +45,7 @@ struct JobTiming
 // The decompile job: dex2jar, apktool and jad in turn from the tool folder,
 // their output and the job's own progress rows going to the host. A rerun
 // replaces this APK's classes, resources and sources folders each as a whole,
-// and only with the result of a step that worked.
+// and an earlier one only with the result of a step that worked.
 class DecompileJob
 {
 public:

@@ -59,15 +59,21 @@ bool anyFileEndingIn(const QString &folder, const QString &suffix)
     return !filesEndingIn(folder, suffix).isEmpty();
 }
 
-// veltrum-cli decompile APK --out DIR --jsonl, to its end.
-std::vector<Row> decompile(const QString &apk, const QString &out, int *exitCode = nullptr)
+// veltrum-cli decompile APK --out DIR --jsonl, to its end: its exit status
+// and its closing row.
+struct Decompiled
+{
+    int status = -1;
+    Row last;
+};
+
+Decompiled decompile(const QString &apk, const QString &out)
 {
     QProcess process;
     process.start(cli(), {QStringLiteral("decompile"), apk, QStringLiteral("--out"), out, QStringLiteral("--jsonl")});
     EXPECT_TRUE(process.waitForFinished(800000));
-    if (exitCode)
-        *exitCode = process.exitCode();
-    return parseRows(process.readAllStandardOutput());
+    const std::vector<Row> rows = parseRows(process.readAllStandardOutput());
+    return {process.exitCode(), rows.empty() ? Row{} : rows.back()};
 }
 
 // Processes whose command line mentions text (zombies excepted).
@@ -217,16 +223,15 @@ TEST(CliDecompileRerunTest, NewerApkOfTheSameNameLeavesNothingOfTheOlder)
                             broken.filePath(QStringLiteral("game.apk"))));
     const QString folder = out.filePath(QStringLiteral("OutPut_game"));
 
-    int status = -1;
-    decompile(older.filePath(QStringLiteral("game.apk")), out.path(), &status);
-    ASSERT_EQ(status, 0);
+    Decompiled run = decompile(older.filePath(QStringLiteral("game.apk")), out.path());
+    ASSERT_EQ(run.status, 0) << run.last.text.toStdString();
     ASSERT_TRUE(anyFileEndingIn(folder, QStringLiteral("org/veltrum/hello/MainActivity.java")));
     QFile notes(folder + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
 
-    decompile(newer.filePath(QStringLiteral("game.apk")), out.path(), &status);
-    EXPECT_EQ(status, 0);
+    run = decompile(newer.filePath(QStringLiteral("game.apk")), out.path());
+    EXPECT_EQ(run.status, 0) << run.last.text.toStdString();
     for (const QString &tree : {QStringLiteral("game_dex2jar"), QStringLiteral("game")}) {
         EXPECT_EQ(filesEndingIn(folder + QLatin1Char('/') + tree, QString()).filter(QStringLiteral("org/veltrum")), QStringList())
             << tree.toStdString();
@@ -243,10 +248,9 @@ TEST(CliDecompileRerunTest, NewerApkOfTheSameNameLeavesNothingOfTheOlder)
     // A rerun whose dex2jar fails keeps the classes and the sources it could not replace.
     const QStringList classes = filesEndingIn(folder + QStringLiteral("/game_dex2jar"), QString());
     const QStringList sources = filesEndingIn(folder + QStringLiteral("/game/src"), QString());
-    const std::vector<Row> rows = decompile(broken.filePath(QStringLiteral("game.apk")), out.path(), &status);
-    EXPECT_EQ(status, 1);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.back().text, QStringLiteral("Finished with errors: dex2jar, reading the jar"));
+    run = decompile(broken.filePath(QStringLiteral("game.apk")), out.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.last.text, QStringLiteral("Finished with errors: dex2jar, reading the jar"));
     EXPECT_EQ(filesEndingIn(folder + QStringLiteral("/game_dex2jar"), QString()), classes);
     EXPECT_EQ(filesEndingIn(folder + QStringLiteral("/game/src"), QString()), sources);
 }

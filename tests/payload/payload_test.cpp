@@ -1,6 +1,7 @@
 // The tool payload as the program ships it: the embedded archive, the
 // recipe's reproducibility, and the real tools behind the launchers.
 #include "platform/processgroup.h"
+#include "support/testfiles.h"
 #include "support/testpaths.h"
 
 #include <QCryptographicHash>
@@ -349,11 +350,22 @@ TEST_F(PayloadTools, Dex2JarFailuresSayWhyAndLeaveNoJar)
 TEST_F(PayloadTools, Dex2JarStoppedLeavesTheEarlierJarAndNoHalfOne)
 {
     ASSERT_TRUE(QFile::copy(test::fixtureApk(QStringLiteral("org.dyndns.fules.ck_20.apk")), tmp(QStringLiteral("game.apk"))));
-    QFile earlier(tmp(QStringLiteral("game_dex2jar.jar")));
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier jar");
-    earlier.close();
+    const QString earlier = tmp(QStringLiteral("game_dex2jar.jar"));
+    test::writeBytes(earlier, "earlier jar");
     const QStringList before = filesBelow(m_tmp.path());
+    // enjarify holds its output open: the conversion is under way.
+    const auto converting = [this] {
+        const QString output = QFileInfo(m_tmp.path()).canonicalFilePath() + QLatin1Char('/');
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QDir fds(QStringLiteral("/proc/") + pid + QStringLiteral("/fd"));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System)) {
+                const QString target = fd.symLinkTarget();
+                if (target.startsWith(output) && target.contains(QLatin1String("_dex2jar.jar")))
+                    return true;
+            }
+        }
+        return false;
+    };
 
     QProcess process;
     process.setWorkingDirectory(m_tmp.path());
@@ -361,14 +373,13 @@ TEST_F(PayloadTools, Dex2JarStoppedLeavesTheEarlierJarAndNoHalfOne)
     process.setChildProcessModifier(platform::BecomeProcessGroupLeader);
     process.start(QStringLiteral("/bin/sh"), {launcher(QStringLiteral("dex2jar.sh")), QStringLiteral("game.apk")});
     ASSERT_TRUE(process.waitForStarted());
-    // The conversion has begun once its output file is there.
-    while (filesBelow(m_tmp.path()) == before && !process.waitForFinished(5)) {
+    while (!converting() && !process.waitForFinished(5)) {
     }
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
     platform::EndProcessGroup(process, process.processId(), std::chrono::milliseconds(1000));
 
     EXPECT_EQ(filesBelow(m_tmp.path()), before);
-    EXPECT_EQ(readText(earlier.fileName()), QStringLiteral("earlier jar"));
+    EXPECT_EQ(test::readBytes(earlier), QByteArray("earlier jar"));
 }
 
 // The sample through all three tools, as the decompile job runs them.
