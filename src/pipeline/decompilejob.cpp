@@ -144,13 +144,11 @@ private:
         const RunResult result = m_runner.run(program, arguments, m_toolFolder, name);
         if (succeeded)
             *succeeded = result.succeeded();
-        if (result.end == RunEnd::Stopped)
-            return false;
         if (!result.succeeded()) {
             m_outcome.toolsSucceeded = false;
             failed(name);
         }
-        return true;
+        return result.end != RunEnd::Stopped;
     }
 
     std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString &parent);
