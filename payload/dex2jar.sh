@@ -3,7 +3,8 @@
 # Writes <folder of the input>/<name without its last extension>_dex2jar.jar
 # with the Java classes of every classes*.dex in the input, using enjarify
 # from lib/ beside this script (under PyPy when there, which is several times
-# faster, else CPython).
+# faster, else CPython). The jar appears whole or not at all: enjarify writes
+# a hidden file beside it, renamed into place once the conversion succeeded.
 
 prog=dex2jar.sh
 
@@ -57,8 +58,10 @@ unset PYTHONHOME PYTHONSTARTUP
 # other file as one raw dex.  An APK under another name (or none) is handed
 # over through a link that ends in .apk.
 tmp=
+part=
 cleanup() {
     if [ -n "$tmp" ]; then rm -rf -- "$tmp"; fi
+    if [ -n "$part" ]; then rm -f -- "$part"; fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -100,17 +103,28 @@ case $kind in
         ;;
 esac
 
-"$python" -O -m enjarify.main --force "--output=$jar" -- "$source"
+if [ -d "$jar" ]; then
+    echo "$prog: $jar is a folder; no jar written" >&2
+    exit 1
+fi
+# enjarify opens its output before it converts anything: a stop in between
+# would leave an empty jar where an earlier run's whole one was.
+part=$(mktemp "$dir/.${base}_dex2jar.jar.XXXXXX") || exit 1
+"$python" -O -m enjarify.main --force "--output=$part" -- "$source"
 status=$?
 if [ "$status" -ne 0 ]; then
-    # A half-written jar, or one left by an earlier run, must not pass for
-    # this run's result.
+    # A jar left by an earlier run must not pass for this run's result.
     rm -f -- "$jar"
     echo "$prog: conversion of $1 failed (exit status $status); no jar written" >&2
     exit 1
 fi
-if [ ! -s "$jar" ]; then
+if [ ! -s "$part" ]; then
     echo "$prog: enjarify wrote no jar for $1" >&2
     exit 1
 fi
+# mktemp made the file for its owner alone; the jar gets the mode any new file gets.
+mask=$(umask)
+chmod "$(printf '%o' $((0666 & ~mask)))" "$part" && mv -f -- "$part" "$jar" || exit 1
+part=
+echo "Jar renamed to $jar"
 exit 0

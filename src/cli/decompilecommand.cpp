@@ -113,7 +113,6 @@ public:
         return false;
     }
     void warn(const QString &text) override { printMessage(QStringLiteral("Warning: ") + text); }
-    void message(const QString &text) override { printMessage(text); }
 
     void startBanner() override {}
     void stopBanner() override {}

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,15 +23,16 @@ namespace {
 
 const QString kWorkPrefix = QStringLiteral(".run-");
 
-// Each run works in a private folder inside the tool folder, named after the
-// process, so that no APK name can reach the tools' own files and two runs
-// side by side keep apart. Folders of runs whose process is gone (killed, or
-// crashed) are what is left of them; clear those.
-void clearLeftoverWorkFolders(const QString &toolFolder)
+// Each run works in private folders named after the process: one inside the
+// tool folder, so that no APK name can reach the tools' own files, and one
+// inside the output folder, where this run's results wait until they replace
+// the earlier ones; two runs side by side keep apart. Folders of runs whose
+// process is gone (killed, or crashed) are what is left of them; clear those.
+void clearLeftoverWorkFolders(const QString &parent)
 {
-    const QDir tools(toolFolder);
-    const QStringList entries = tools.entryList({kWorkPrefix + QStringLiteral("*")},
-                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QDir folder(parent);
+    const QStringList entries = folder.entryList({kWorkPrefix + QStringLiteral("*")},
+                                                 QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         const QString rest = entry.mid(kWorkPrefix.size());
         bool isPid = false;
@@ -38,8 +41,38 @@ void clearLeftoverWorkFolders(const QString &toolFolder)
             continue;
         if (platform::ProcessExists(pid))
             continue;
-        QDir(tools.filePath(entry)).removeRecursively();
+        QDir(folder.filePath(entry)).removeRecursively();
     }
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+int countJavaFiles(const QString &folder)
+{
+    int count = 0;
+    QDirIterator it(folder, {QStringLiteral("*.java")},
+                    QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+// A row of tool output may hold several lines; the last one with text in it.
+QString lastLineOf(const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString trimmed = line->trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return {};
 }
 
 // Copies a file, replacing the target; copying a file onto itself is a no-op
@@ -57,15 +90,15 @@ bool copyReplacing(const QString &source, const QString &target)
 
 } // namespace
 
-// The state of one run: the names it derived once at its start, and the rows
-// it has added, which become the log at its end.
+// The state of one run: the names it derived once at its start, the rows it
+// has added, which become the log at its end, and the steps that failed.
 class DecompileJob::Run
 {
 public:
     Run(JobHost &host, std::atomic_bool &stop, JobTiming timing)
         : m_host(host),
           m_stop(stop),
-          m_runner([this](const OutputLine &row) { add(row); }, [this] { m_host.pump(); }, stop,
+          m_runner([this](const OutputLine &row) { toolRow(row); }, [this] { m_host.pump(); }, stop,
                    RunnerTiming{timing.cycle, timing.silenceLimit})
     {
     }
@@ -81,60 +114,184 @@ private:
     void add(const QString &text, Colour colour) { add(OutputLine{text, colour}); }
     void blank() { add(QString(), colours::White); }
     void progress(const QString &text) { add(TimeStamp() + text, colours::PaleBlue); }
-    void error(const QString &text)
+    void toolRow(const OutputLine &row)
+    {
+        add(row);
+        if (row.colour == colours::None) {
+            const QString line = lastLineOf(row.text);
+            if (!line.isEmpty())
+                m_lastToolLine = line;
+        }
+    }
+    // Names what failed for the closing row, once, in the order it happened.
+    void failed(const QString &what)
+    {
+        if (!m_failures.contains(what))
+            m_failures.append(what);
+    }
+    void error(const QString &text, const QString &step)
     {
         add(text, colours::Red);
         m_outcome.stepsSucceeded = false;
+        failed(step);
     }
 
-    bool runTool(const QString &name, const QString &program, const QStringList &arguments)
+    // false when the run was stopped; succeeded says whether the tool did its work.
+    bool runTool(const QString &name, const QString &program, const QStringList &arguments,
+                 bool *succeeded = nullptr)
     {
+        m_lastToolLine.clear();
         const RunResult result = m_runner.run(program, arguments, m_toolFolder, name);
-        if (!result.succeeded())
+        if (succeeded)
+            *succeeded = result.succeeded();
+        if (!result.succeeded()) {
             m_outcome.toolsSucceeded = false;
+            failed(name);
+        }
         return result.end != RunEnd::Stopped;
     }
 
-    bool makeWorkFolder();
-    void move(const QString &source, const QString &destination);
+    std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString &parent);
+    bool move(const QString &source, const QString &destination, const QString &step);
+    QString stage(const QString &produced, const QString &kind, const QString &step);
+    bool mayReplace(const QString &staged, const QString &destination, bool succeeded) const;
+    bool replace(const QString &staged, const QString &destination, const QString &step);
+    void installResources(const QString &staged, bool succeeded);
+    void installSources(const QString &staged, bool succeeded);
+    void discardUnreadableJar();
+    OutputLine closingRow() const;
     JobOutcome finish(JobEnd end);
     JobOutcome stopped();
 
     JobHost &m_host;
     std::atomic_bool &m_stop;
     ConsoleRunner m_runner;
+    QElapsedTimer m_clock;
     std::vector<OutputLine> m_rows;
+    QStringList m_failures;
+    QString m_lastToolLine;
     JobOutcome m_outcome;
     QString m_toolFolder;
-    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_resources; // apktool's tree in the output folder; the sources go in its src
+    QString m_jar;
+    std::unique_ptr<QTemporaryDir> m_work;    // in the tool folder
+    std::unique_ptr<QTemporaryDir> m_staging; // in the output folder
 };
 
-bool DecompileJob::Run::makeWorkFolder()
+std::unique_ptr<QTemporaryDir> DecompileJob::Run::makeWorkFolder(const QString &parent)
 {
-    clearLeftoverWorkFolders(m_toolFolder);
-    m_work = std::make_unique<QTemporaryDir>(
-        m_toolFolder + QLatin1Char('/') + kWorkPrefix
+    clearLeftoverWorkFolders(parent);
+    auto folder = std::make_unique<QTemporaryDir>(
+        parent + QLatin1Char('/') + kWorkPrefix
         + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
-    if (m_work->isValid())
-        return true;
-    error(QStringLiteral("Could not creat directory. ") + m_toolFolder + QLatin1Char('/')
-          + kWorkPrefix + QStringLiteral("*: ") + m_work->errorString());
-    m_work.reset();
-    return false;
+    if (folder->isValid())
+        return folder;
+    error(QStringLiteral("Could not creat directory. ") + parent + QLatin1Char('/') + kWorkPrefix
+              + QStringLiteral("*: ") + folder->errorString(),
+          QStringLiteral("making the work folder"));
+    return nullptr;
 }
 
-void DecompileJob::Run::move(const QString &source, const QString &destination)
+bool DecompileJob::Run::move(const QString &source, const QString &destination, const QString &step)
 {
     if (platform::MoveDirectory(source, destination))
-        return;
+        return true;
     // What could not be moved stays where it is, and the row says where.
     if (m_work)
         m_work->setAutoRemove(false);
-    error(QStringLiteral("Could not move ") + source + QStringLiteral(" to ") + destination);
+    error(QStringLiteral("Could not move ") + source + QStringLiteral(" to ") + destination, step);
+    return false;
+}
+
+// A tool's result waits in the output folder's work folder, on the file
+// system of the folder it is to replace, so that the replacing is a rename.
+// Empty when the tool left nothing.
+QString DecompileJob::Run::stage(const QString &produced, const QString &kind, const QString &step)
+{
+    if (!m_staging || !QFileInfo(produced).isDir())
+        return {};
+    const QString staged = m_staging->filePath(kind);
+    return move(produced, staged, step) ? staged : QString();
+}
+
+// A failed step leaves the earlier result whole; with none to keep, what the
+// step did manage is still worth reading.
+bool DecompileJob::Run::mayReplace(const QString &staged, const QString &destination,
+                                   bool succeeded) const
+{
+    return QFileInfo(staged).isDir() && (succeeded || !entryExists(destination));
+}
+
+bool DecompileJob::Run::replace(const QString &staged, const QString &destination,
+                                const QString &step)
+{
+    if (platform::ReplaceDirectory(staged, destination))
+        return true;
+    error(QStringLiteral("Could not replace ") + destination
+              + QStringLiteral(" with this run's result; the earlier one stays"),
+          step);
+    return false;
+}
+
+// The sources live inside apktool's tree but are a result of their own: a new
+// tree takes the earlier sources along, for jad's to replace as a whole.
+void DecompileJob::Run::installResources(const QString &staged, bool succeeded)
+{
+    if (!mayReplace(staged, m_resources, succeeded))
+        return;
+    const QString step = QStringLiteral("moving the resources");
+    const QString earlierSources = m_resources + QStringLiteral("/src");
+    const QString carried = staged + QStringLiteral("/src");
+    const bool carry = entryExists(earlierSources);
+    if (carry && !(QDir(carried).removeRecursively() && QDir().rename(earlierSources, carried))) {
+        error(QStringLiteral("Could not move ") + earlierSources + QStringLiteral(" to ") + carried
+                  + QStringLiteral("; the earlier resources stay"),
+              step);
+        return;
+    }
+    if (!replace(staged, m_resources, step) && carry)
+        QDir().rename(carried, earlierSources);
+}
+
+void DecompileJob::Run::installSources(const QString &staged, bool succeeded)
+{
+    const QString sources = m_resources + QStringLiteral("/src");
+    if (!mayReplace(staged, sources, succeeded))
+        return;
+    const QString step = QStringLiteral("moving the sources");
+    if (!QDir().mkpath(m_resources)) {
+        error(QStringLiteral("Could not creat directory. ") + m_resources, step);
+        return;
+    }
+    replace(staged, sources, step);
+}
+
+// Our dex2jar launcher puts only a whole jar in place; a converter that opens
+// its jar before converting, as enjarify does, leaves an empty one when
+// stopped, which must not pass for a result later.
+void DecompileJob::Run::discardUnreadableJar()
+{
+    if (QFileInfo(m_jar).isFile() && platform::ZipArchive(m_jar).entryCount() == 0)
+        QFile::remove(m_jar);
+}
+
+OutputLine DecompileJob::Run::closingRow() const
+{
+    if (m_outcome.toolsSucceeded && m_outcome.stepsSucceeded) {
+        const qint64 seconds = m_clock.elapsed() / 1000;
+        return {QStringLiteral("Done: %1 Java files in %2 s")
+                    .arg(countJavaFiles(m_resources + QStringLiteral("/src")))
+                    .arg(seconds),
+                colours::PaleGreen};
+    }
+    return {QStringLiteral("Finished with errors: ") + m_failures.join(QStringLiteral(", ")),
+            colours::Red};
 }
 
 JobOutcome DecompileJob::Run::finish(JobEnd end)
 {
+    if (end != JobEnd::Stopped)
+        add(closingRow());
     m_host.fitExtent();
     m_host.stopBanner();
     m_host.setDecompileEnabled(true);
@@ -149,6 +306,7 @@ JobOutcome DecompileJob::Run::finish(JobEnd end)
 
 JobOutcome DecompileJob::Run::stopped()
 {
+    discardUnreadableJar();
     blank();
     add(TimeStamp() + QStringLiteral(" Decompiler Stoped by User !!!! "), colours::Red);
     return finish(JobEnd::Stopped);
@@ -156,6 +314,7 @@ JobOutcome DecompileJob::Run::stopped()
 
 JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
 {
+    m_clock.start();
     m_stop = false;
     if (request.apkPath.isEmpty()) {
         m_host.warn(QStringLiteral("No project File"));
@@ -190,6 +349,8 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     const QString outputFolder = QDir::cleanPath(QDir::current().absoluteFilePath(
         DeriveOutputFolder(request.outputField, request.apkPath, request.executableFolder)));
     m_outcome.outputFolder = outputFolder;
+    m_resources = outputFolder + QLatin1Char('/') + resultName;
+    m_jar = outputFolder + QLatin1Char('/') + baseName + QStringLiteral("_dex2jar.jar");
 
     if (QFileInfo(outputFolder).isDir()) {
         if (!request.overwriteDirectory
@@ -216,13 +377,15 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     progress(QStringLiteral(" Started decompiling ") + apkName);
     blank();
 
+    const QString copyStep = QStringLiteral("copying the APK");
     const QString apkCopy = outputFolder + QLatin1Char('/') + apkName;
     if (!copyReplacing(apk, apkCopy))
-        error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + apkCopy);
+        error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + apkCopy, copyStep);
 
     if (!runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"),
                  {QStringLiteral("dex2jar.sh"), apkCopy}))
         return stopped();
+    const QString dex2jarSaid = m_lastToolLine;
 
     blank();
     progress(QStringLiteral(" End decompiling ") + apkName);
@@ -234,66 +397,82 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     // apktool reads a copy in the private work folder and writes into it; the
     // paths it gets begin with the work folder's name, never with a dash.
     QString work;
-    if (makeWorkFolder()) {
+    m_work = makeWorkFolder(m_toolFolder);
+    if (m_work)
+        m_staging = makeWorkFolder(outputFolder);
+    if (m_staging) {
         work = QDir(m_toolFolder).relativeFilePath(m_work->path());
         const QString workApk = m_work->filePath(apkName);
         if (!copyReplacing(apk, workApk))
-            error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + workApk);
+            error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + workApk, copyStep);
+        bool decoded = false;
         if (!runTool(QStringLiteral("apktool"), QStringLiteral("java"),
                      {QStringLiteral("-jar"), QStringLiteral("apktool.jar"), QStringLiteral("d"),
                       QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"),
                       work + QStringLiteral("/res/") + resultName,
-                      work + QLatin1Char('/') + apkName}))
+                      work + QLatin1Char('/') + apkName},
+                     &decoded))
             return stopped();
         QFile::remove(workApk);
-        const QString resources = m_work->filePath(QStringLiteral("res/") + resultName);
-        if (QFileInfo(resources).isDir())
-            move(resources, outputFolder);
+        installResources(stage(m_work->filePath(QStringLiteral("res/") + resultName),
+                               QStringLiteral("resources"), QStringLiteral("moving the resources")),
+                         decoded);
     }
 
     blank();
     progress(QStringLiteral(" End To Get Resources From ") + apkName);
 
-    const QString jar = outputFolder + QLatin1Char('/') + baseName + QStringLiteral("_dex2jar.jar");
-    platform::ZipArchive archive(jar);
+    platform::ZipArchive archive(m_jar);
     if (archive.entryCount() == 0) {
-        m_host.message(jar);
+        error(QStringLiteral("No classes in ") + m_jar
+                  + (dex2jarSaid.isEmpty() ? QStringLiteral("; dex2jar printed nothing")
+                                           : QStringLiteral("; dex2jar said: ") + dex2jarSaid),
+              QStringLiteral("reading the jar"));
         blank();
-        progress(QStringLiteral("Error !!!- no files in ") + jar);
-        m_host.stopBanner();
-        m_host.setDecompileEnabled(true);
-        m_outcome.end = JobEnd::NoClassesInJar;
-        return m_outcome;
+        progress(QStringLiteral(" Error !!!- no files in ") + m_jar);
+        return finish(JobEnd::NoClassesInJar);
     }
 
-    const QString classesFolder = jar.left(jar.size() - int(qstrlen(".jar")));
-    const platform::ExtractResult extracted = archive.extractAll(classesFolder);
+    // The classes are unpacked beside the earlier ones and replace them as a
+    // whole, so that a newer APK of the same name leaves no class of the older.
+    const QString classesFolder = m_jar.left(m_jar.size() - int(qstrlen(".jar")));
+    const QString stagedClasses = m_staging ? m_staging->filePath(QStringLiteral("classes")) : QString();
+    const platform::ExtractResult extracted =
+        m_staging ? archive.extractAll(stagedClasses) : platform::ExtractResult{};
     blank();
     if (!extracted.ok) {
-        error(TimeStamp() + QStringLiteral("Error openning file  ") + jar);
+        const QString step = QStringLiteral("extracting the classes");
+        error(TimeStamp() + QStringLiteral("Error openning file  ") + m_jar, step);
         if (!extracted.error.isEmpty())
-            error(extracted.error);
+            error(extracted.error, step);
     } else {
-        progress(QStringLiteral(" All classes extracted from ") + jar);
+        progress(QStringLiteral(" All classes extracted from ") + m_jar);
     }
+    // jad decodes what was unpacked, also when it could not take the earlier
+    // classes' place.
+    const QString classes = mayReplace(stagedClasses, classesFolder, extracted.ok)
+            && replace(stagedClasses, classesFolder, QStringLiteral("moving the classes"))
+        ? classesFolder
+        : stagedClasses;
 
     blank();
     progress(QStringLiteral(" Start to decode classes to java"));
+    bool decompiled = false;
     if (!work.isEmpty()) {
         if (!runTool(QStringLiteral("jad"), QStringLiteral("./jad"),
                      {QStringLiteral("-o"), QStringLiteral("-r"), QStringLiteral("-sjava"),
                       QStringLiteral("-d") + work + QStringLiteral("/src"),
-                      classesFolder + QStringLiteral("/**/*.class")}))
+                      classes + QStringLiteral("/**/*.class")},
+                     &decompiled))
             return stopped();
     }
     blank();
     progress(QStringLiteral(" End to decode classes to java"));
 
-    if (m_work) {
-        const QString sources = m_work->filePath(QStringLiteral("src"));
-        if (QFileInfo(sources).isDir())
-            move(sources, outputFolder + QLatin1Char('/') + resultName);
-    }
+    if (m_work)
+        installSources(stage(m_work->filePath(QStringLiteral("src")), QStringLiteral("sources"),
+                             QStringLiteral("moving the sources")),
+                       decompiled);
     // Stop pressed after the last tool had returned still leaves its row.
     if (m_stop)
         return stopped();

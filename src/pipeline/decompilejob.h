@@ -23,9 +23,9 @@ enum class JobEnd {
     ApkMissing,         // warning "File Dose Not Exist"
     OverwriteDeclined,
     FolderNotCreated,
-    NoClassesInJar,     // "Error !!!- no files in "
+    NoClassesInJar,     // "Error !!!- no files in ", then "Finished with errors: "
     Stopped,            // the user pressed Stop
-    Completed,
+    Completed,          // "Done: " or "Finished with errors: "
 };
 
 struct JobOutcome
@@ -43,7 +43,9 @@ struct JobTiming
 };
 
 // The decompile job: dex2jar, apktool and jad in turn from the tool folder,
-// their output and the job's own progress rows going to the host.
+// their output and the job's own progress rows going to the host. A rerun
+// replaces this APK's classes, resources and sources folders each as a whole,
+// and an earlier one only with the result of a step that worked.
 class DecompileJob
 {
 public:

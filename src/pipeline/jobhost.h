@@ -23,8 +23,6 @@ public:
     virtual bool confirm(const QString &text) = 0;
     // A warning box: title "Warning", one OK button.
     virtual void warn(const QString &text) = 0;
-    // A plain message box with one OK button.
-    virtual void message(const QString &text) = 0;
 
     virtual void startBanner() = 0;
     virtual void stopBanner() = 0;

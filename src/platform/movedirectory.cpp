@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <system_error>
@@ -147,12 +149,17 @@ private:
     bool m_copyOnly;
 };
 
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
 bool moveDirectory(const QString &sourceText, const QString &destinationText, bool copyOnly)
 {
     if (sourceText.isEmpty() || destinationText.isEmpty())
         return false;
-    const fs::path source = toPath(QDir::cleanPath(QDir::current().absoluteFilePath(sourceText)));
-    const fs::path destination = toPath(QDir::cleanPath(QDir::current().absoluteFilePath(destinationText)));
+    const fs::path source = toPath(absolute(sourceText));
+    const fs::path destination = toPath(absolute(destinationText));
     if (source.filename().empty())
         return false;  // a root has no name to move under
     std::error_code ec;
@@ -192,6 +199,48 @@ bool moveDirectory(const QString &sourceText, const QString &destinationText, bo
 bool MoveDirectory(const QString &source, const QString &destination)
 {
     return moveDirectory(source, destination, false);
+}
+
+bool ReplaceDirectory(const QString &incomingText, const QString &destinationText)
+{
+    if (incomingText.isEmpty() || destinationText.isEmpty())
+        return false;
+    const QString destinationPath = absolute(destinationText);
+    const fs::path incoming = toPath(absolute(incomingText));
+    const fs::path destination = toPath(destinationPath);
+    if (destination.filename().empty() || !isRealDirectory(incoming))
+        return false;
+    const fs::path realIncoming = resolvedLocation(incoming);
+    const fs::path realDestination = resolvedLocation(destination);
+    if (isSameOrInside(realIncoming, realDestination) || isSameOrInside(realDestination, realIncoming))
+        return false;
+
+    std::error_code ec;
+    const fs::file_status status = statusOf(destination);
+    if (!fs::exists(status)) {
+        fs::rename(incoming, destination, ec);
+        return !ec;
+    }
+    if (!fs::is_directory(status))
+        return false;
+    // A fresh folder beside destination holds the earlier tree during the
+    // swap; removing it afterwards takes the earlier tree with it.
+    const QFileInfo place(destinationPath);
+    QTemporaryDir aside(place.absolutePath() + QStringLiteral("/.") + place.fileName()
+                        + QStringLiteral(".old-XXXXXX"));
+    if (!aside.isValid())
+        return false;
+    const fs::path earlier = toPath(aside.path()) / destination.filename();
+    fs::rename(destination, earlier, ec);
+    if (ec)
+        return false;
+    fs::rename(incoming, destination, ec);
+    if (!ec)
+        return true;
+    fs::rename(earlier, destination, ec);
+    if (ec)
+        aside.setAutoRemove(false); // the earlier tree is never thrown away
+    return false;
 }
 
 namespace detail {

@@ -14,6 +14,16 @@ namespace veltrum::platform {
 // Symbolic links inside the tree are moved as links, never followed.
 bool MoveDirectory(const QString &source, const QString &destination);
 
+// Puts the folder incoming in the place of destination as a whole, by
+// renames on one file system, so that the place holds the earlier folder or
+// the new one, never a mixture of both:
+// - destination does not exist: incoming is renamed to it (its parent must exist);
+// - destination is a real folder: it is renamed aside, incoming takes its
+//   place, and the earlier folder is removed.
+// A file or a link at destination is not replaced. On failure the earlier
+// destination is back as it was and false is returned.
+bool ReplaceDirectory(const QString &incoming, const QString &destination);
+
 namespace detail {
 // The same move, but by copy-then-remove throughout, as when source and
 // destination lie on different file systems; lets tests reach that path.

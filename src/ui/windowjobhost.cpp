@@ -9,7 +9,6 @@ void WindowJobHost::clearRows() { m_form.clearOutputRows(); }
 void WindowJobHost::fitExtent() { m_form.fitOutputExtent(); }
 bool WindowJobHost::confirm(const QString &text) { return m_form.dialogs().confirm(&m_form, text); }
 void WindowJobHost::warn(const QString &text) { m_form.dialogs().warning(&m_form, text); }
-void WindowJobHost::message(const QString &text) { m_form.dialogs().message(&m_form, text); }
 void WindowJobHost::startBanner() { m_form.startBanner(); }
 void WindowJobHost::stopBanner() { m_form.stopBanner(); }
 void WindowJobHost::setDecompileEnabled(bool enabled) { m_form.setDecompileEnabled(enabled); }

@@ -17,7 +17,6 @@ public:
     void fitExtent() override;
     bool confirm(const QString &text) override;
     void warn(const QString &text) override;
-    void message(const QString &text) override;
     void startBanner() override;
     void stopBanner() override;
     void setDecompileEnabled(bool enabled) override;

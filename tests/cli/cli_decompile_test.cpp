@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,13 +40,40 @@ std::vector<Row> parseRows(const QByteArray &out)
     return rows;
 }
 
+// Files below folder whose path ends in suffix, relative to folder.
+QStringList filesEndingIn(const QString &folder, const QString &suffix)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(suffix))
+            found << QDir(folder).relativeFilePath(path);
+    }
+    found.sort();
+    return found;
+}
+
 bool anyFileEndingIn(const QString &folder, const QString &suffix)
 {
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (it.next().endsWith(suffix))
-            return true;
-    return false;
+    return !filesEndingIn(folder, suffix).isEmpty();
+}
+
+// veltrum-cli decompile APK --out DIR --jsonl, to its end: its exit status
+// and its closing row.
+struct Decompiled
+{
+    int status = -1;
+    Row last;
+};
+
+Decompiled decompile(const QString &apk, const QString &out)
+{
+    QProcess process;
+    process.start(cli(), {QStringLiteral("decompile"), apk, QStringLiteral("--out"), out, QStringLiteral("--jsonl")});
+    EXPECT_TRUE(process.waitForFinished(800000));
+    const std::vector<Row> rows = parseRows(process.readAllStandardOutput());
+    return {process.exitCode(), rows.empty() ? Row{} : rows.back()};
 }
 
 // Processes whose command line mentions text (zombies excepted).
@@ -89,9 +117,18 @@ TEST_P(CliDecompileTest, LeavesTheOutputLayout)
     const QString folder = out.path() + QStringLiteral("/OutPut_") + base;
     if (name == QLatin1String("org.sajeg.fallingblocks_3.apk")) {
         EXPECT_EQ(process.exitCode(), 1);
-        EXPECT_TRUE(rows.back().text.endsWith(QStringLiteral("Error !!!- no files in ") + folder + QLatin1Char('/')
-                                              + base + QStringLiteral("_dex2jar.jar")));
-        EXPECT_EQ(rows.back().colour, 0x00FFD1CFu);
+        ASSERT_GE(rows.size(), 4u);
+        const QString jar = folder + QLatin1Char('/') + base + QStringLiteral("_dex2jar.jar");
+        // The jar is named with dex2jar's last word on it, and the run ends
+        // with what failed.
+        const Row &named = rows[rows.size() - 4];
+        EXPECT_EQ(named.text, QStringLiteral("No classes in ") + jar + QStringLiteral("; dex2jar said: dex2jar.sh: ") + folder
+                                  + QLatin1Char('/') + name + QStringLiteral(" holds no classes*.dex; no jar written"));
+        EXPECT_EQ(named.colour, 255u);
+        EXPECT_TRUE(rows[rows.size() - 2].text.endsWith(QStringLiteral(" Error !!!- no files in ") + jar));
+        EXPECT_EQ(rows[rows.size() - 2].colour, 0x00FFD1CFu);
+        EXPECT_EQ(rows.back().text, QStringLiteral("Finished with errors: dex2jar, reading the jar"));
+        EXPECT_EQ(rows.back().colour, 255u);
         return;
     }
     // apktool cannot decode this one's resources without the framework of
@@ -107,7 +144,14 @@ TEST_P(CliDecompileTest, LeavesTheOutputLayout)
     } else {
         EXPECT_EQ(process.exitCode(), 0) << stderrText.toStdString() << stdoutText.right(3000).toStdString();
     }
-    EXPECT_TRUE(rows.back().text.isEmpty());
+    // The last row says how the run ended: what failed, or how many sources it gave.
+    const int javaFiles = int(filesEndingIn(folder + QLatin1Char('/') + base + QStringLiteral("/src"), QStringLiteral(".java")).size());
+    const QRegularExpression done(QStringLiteral("^Done: %1 Java files in \\d+ s$").arg(javaFiles));
+    EXPECT_TRUE(apktoolFails ? rows.back().text == QLatin1String("Finished with errors: apktool")
+                             : done.match(rows.back().text).hasMatch())
+        << rows.back().text.toStdString();
+    EXPECT_EQ(rows.back().colour, apktoolFails ? 255u : 0x00D1FCD6u);
+    EXPECT_TRUE(rows[rows.size() - 2].text.isEmpty());
     QStringList entries{name, base + QStringLiteral("_dex2jar.jar"), base + QStringLiteral("/res")};
     if (!apktoolFails)
         entries << base + QStringLiteral("/smali");
@@ -159,7 +203,56 @@ TEST(CliDecompileSignalTest, InterruptActsAsStopAndLeavesNoToolBehind)
         EXPECT_TRUE(rows.back().text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
         EXPECT_EQ(rows.back().colour, 255u);
         EXPECT_EQ(processesMentioning(out.path()), QStringList());
+        // Stopped in dex2jar: no jar, not even an empty or a half one.
+        EXPECT_EQ(QDir(out.filePath(QStringLiteral("OutPut_org.dyndns.fules.ck_20")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("org.dyndns.fules.ck_20.apk")});
     }
+}
+
+TEST(CliDecompileRerunTest, NewerApkOfTheSameNameLeavesNothingOfTheOlder)
+{
+    // Two different APKs that share the name game.apk, one after the other
+    // into one output folder, then a third that dex2jar cannot convert.
+    QTemporaryDir older, newer, broken, out;
+    ASSERT_TRUE(older.isValid() && newer.isValid() && broken.isValid() && out.isValid());
+    ASSERT_TRUE(QFile::copy(veltrum::test::binaryDir() + QStringLiteral("/samples/HelloVeltrum.apk"),
+                            older.filePath(QStringLiteral("game.apk"))));
+    ASSERT_TRUE(QFile::copy(veltrum::test::fixtureApk(QStringLiteral("urzip.apk")), newer.filePath(QStringLiteral("game.apk"))));
+    ASSERT_TRUE(QFile::copy(veltrum::test::fixtureApk(QStringLiteral("org.sajeg.fallingblocks_3.apk")),
+                            broken.filePath(QStringLiteral("game.apk"))));
+    const QString folder = out.filePath(QStringLiteral("OutPut_game"));
+
+    Decompiled run = decompile(older.filePath(QStringLiteral("game.apk")), out.path());
+    ASSERT_EQ(run.status, 0) << run.last.text.toStdString();
+    ASSERT_TRUE(anyFileEndingIn(folder, QStringLiteral("org/veltrum/hello/MainActivity.java")));
+    QFile notes(folder + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+
+    run = decompile(newer.filePath(QStringLiteral("game.apk")), out.path());
+    EXPECT_EQ(run.status, 0) << run.last.text.toStdString();
+    for (const QString &tree : {QStringLiteral("game_dex2jar"), QStringLiteral("game")}) {
+        EXPECT_EQ(filesEndingIn(folder + QLatin1Char('/') + tree, QString()).filter(QStringLiteral("org/veltrum")), QStringList())
+            << tree.toStdString();
+        EXPECT_FALSE(filesEndingIn(folder + QLatin1Char('/') + tree, QString()).filter(QStringLiteral("info/guardianproject/urzip")).isEmpty())
+            << tree.toStdString();
+    }
+    QFile manifest(folder + QStringLiteral("/game/AndroidManifest.xml"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(manifest.readAll().contains("org.veltrum.hello"));
+    EXPECT_TRUE(QFileInfo::exists(notes.fileName()));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+
+    // A rerun whose dex2jar fails keeps the classes and the sources it could not replace.
+    const QStringList classes = filesEndingIn(folder + QStringLiteral("/game_dex2jar"), QString());
+    const QStringList sources = filesEndingIn(folder + QStringLiteral("/game/src"), QString());
+    run = decompile(broken.filePath(QStringLiteral("game.apk")), out.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.last.text, QStringLiteral("Finished with errors: dex2jar, reading the jar"));
+    EXPECT_EQ(filesEndingIn(folder + QStringLiteral("/game_dex2jar"), QString()), classes);
+    EXPECT_EQ(filesEndingIn(folder + QStringLiteral("/game/src"), QString()), sources);
 }
 
 TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)

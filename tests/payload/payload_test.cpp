@@ -1,5 +1,7 @@
 // The tool payload as the program ships it: the embedded archive, the
 // recipe's reproducibility, and the real tools behind the launchers.
+#include "platform/processgroup.h"
+#include "support/testfiles.h"
 #include "support/testpaths.h"
 
 #include <QCryptographicHash>
@@ -18,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace veltrum;
 
@@ -284,6 +288,14 @@ TEST_P(Dex2JarTest, JarHoldsEveryClassOfTheDex)
     const QString jar = tmp(base + QStringLiteral("_dex2jar.jar"));
     ASSERT_TRUE(QFileInfo::exists(jar)) << filesBelow(m_tmp.path()).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(jarClassCount(jar), expected) << r.output.toStdString();
+    // The jar was written under another name first; nothing of that is left,
+    // and the jar has the mode any new file gets.
+    EXPECT_EQ(filesBelow(m_tmp.path()).size(), 2) << filesBelow(m_tmp.path()).join(QLatin1Char('|')).toStdString();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(jar).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
     EXPECT_TRUE(r.output.contains(QStringLiteral("%1 classes translated successfully, 0 classes had errors").arg(expected)))
         << r.output.toStdString();
 }
@@ -328,6 +340,46 @@ TEST_F(PayloadTools, Dex2JarFailuresSayWhyAndLeaveNoJar)
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains(QStringLiteral("failed"))) << r.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("junk_dex2jar.jar"))));
+    // Nor is anything left that enjarify began to write.
+    EXPECT_EQ(filesBelow(m_tmp.path()).filter(QStringLiteral("_dex2jar.jar")), QStringList());
+}
+
+// Stop, as the decompile job's runner does it (SIGTERM to the launcher's
+// process group, SIGKILL after the grace), while the conversion is under way:
+// an earlier run's jar stays as it was, and no empty or half jar is left.
+TEST_F(PayloadTools, Dex2JarStoppedLeavesTheEarlierJarAndNoHalfOne)
+{
+    ASSERT_TRUE(QFile::copy(test::fixtureApk(QStringLiteral("org.dyndns.fules.ck_20.apk")), tmp(QStringLiteral("game.apk"))));
+    const QString earlier = tmp(QStringLiteral("game_dex2jar.jar"));
+    test::writeBytes(earlier, "earlier jar");
+    const QStringList before = filesBelow(m_tmp.path());
+    // enjarify holds its output open: the conversion is under way.
+    const auto converting = [this] {
+        const QString output = QFileInfo(m_tmp.path()).canonicalFilePath() + QLatin1Char('/');
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QDir fds(QStringLiteral("/proc/") + pid + QStringLiteral("/fd"));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System)) {
+                const QString target = fd.symLinkTarget();
+                if (target.startsWith(output) && target.contains(QLatin1String("_dex2jar.jar")))
+                    return true;
+            }
+        }
+        return false;
+    };
+
+    QProcess process;
+    process.setWorkingDirectory(m_tmp.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier(platform::BecomeProcessGroupLeader);
+    process.start(QStringLiteral("/bin/sh"), {launcher(QStringLiteral("dex2jar.sh")), QStringLiteral("game.apk")});
+    ASSERT_TRUE(process.waitForStarted());
+    while (!converting() && !process.waitForFinished(5)) {
+    }
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    platform::EndProcessGroup(process, process.processId(), std::chrono::milliseconds(1000));
+
+    EXPECT_EQ(filesBelow(m_tmp.path()), before);
+    EXPECT_EQ(test::readBytes(earlier), QByteArray("earlier jar"));
 }
 
 // The sample through all three tools, as the decompile job runs them.

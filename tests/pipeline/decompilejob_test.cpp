@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,14 +23,17 @@ namespace {
 
 // Stand-ins for the three tools. They behave as the real ones do towards the
 // job (where they write, what they take) and obey STANDIN_HANG, so that a test
-// can hold one of them while it presses Stop.
+// can hold one of them while it presses Stop, and STANDIN_FAIL, so that one of
+// them fails after it wrote part of its result. A held dex2jar has already
+// opened its jar, as enjarify does before it converts anything.
 const QByteArray kDex2jar = R"SH(input=$1
 dir=$(dirname -- "$input"); name=$(basename -- "$input")
 case $name in *.*) base=${name%.*} ;; *) base=$name ;; esac
+jar=$dir/${base}_dex2jar.jar
 echo "dex2jar on $name"
-if [ "$STANDIN_HANG" = dex2jar ]; then echo $$ > "$STANDIN_PIDS/dex2jar.pid"; echo "dex2jar running"; sleep 60; fi
-case $name in *noclasses*) echo "no classes.dex"; exit 1 ;; esac
-cp -- "$STANDIN_JAR" "$dir/${base}_dex2jar.jar"
+if [ "$STANDIN_HANG" = dex2jar ]; then : > "$jar"; echo $$ > "$STANDIN_PIDS/dex2jar.pid"; echo "dex2jar running"; sleep 60; fi
+case $name:$STANDIN_FAIL in *noclasses*|*:dex2jar) rm -f -- "$jar"; echo "no classes.dex"; exit 1 ;; esac
+cp -- "$STANDIN_JAR" "$jar"
 )SH";
 
 const QByteArray kJava = R"SH(# java -jar apktool.jar d -p framework -o OUT APK
@@ -40,6 +44,7 @@ printf '%s\n' "$*" >> "$here/java.log"
 while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; esac; last=$1; shift; done
 if [ "$STANDIN_HANG" = apktool ]; then echo $$ > "$STANDIN_PIDS/apktool.pid"; echo "apktool running"; sleep 60; fi
 [ -f "$last" ] || { echo "no such apk: $last"; exit 1; }
+if [ "$STANDIN_FAIL" = apktool ]; then mkdir -p "$out/half"; echo "apktool failed"; exit 1; fi
 mkdir -p "$out/res/values" "$out/smali" && echo '<manifest/>' > "$out/AndroidManifest.xml"
 echo "I: Using Apktool on $(basename -- "$last")"
 )SH";
@@ -49,6 +54,7 @@ while [ $# -gt 0 ]; do case $1 in -d*) dest=${1#-d} ;; -*) ;; *) pattern=$1 ;; e
 root=${pattern%%/\*\*/*}
 echo "jad on $pattern"
 if [ "$STANDIN_HANG" = jad ]; then echo $$ > "$STANDIN_PIDS/jad.pid"; echo "jad running"; sleep 60; fi
+if [ "$STANDIN_FAIL" = jad ]; then mkdir -p "$dest/half" && echo "half" > "$dest/half/Half.java"; echo "jad failed"; exit 1; fi
 find "$root" -name '*.class' | while IFS= read -r f; do
     rel=${f#"$root"/}; mkdir -p "$dest/$(dirname -- "$rel")"; echo "class" > "$dest/${rel%.class}.java"
 done
@@ -62,7 +68,6 @@ public:
     void fitExtent() override { events << QStringLiteral("fit"); }
     bool confirm(const QString &text) override { confirms << text; return answer; }
     void warn(const QString &text) override { warnings << text; }
-    void message(const QString &text) override { messages << text; }
     void startBanner() override { banner = true; events << QStringLiteral("banner on"); }
     void stopBanner() override { banner = false; events << QStringLiteral("banner off"); }
     void setDecompileEnabled(bool on) override
@@ -82,7 +87,7 @@ public:
     }
 
     std::vector<OutputLine> rows;
-    QStringList events, confirms, warnings, messages;
+    QStringList events, confirms, warnings;
     std::optional<QStringList> log;
     bool banner = false;
     bool enabled = true;
@@ -138,12 +143,14 @@ protected:
         qputenv("STANDIN_JAR", m_jar.toLocal8Bit());
         qputenv("STANDIN_PIDS", m_root.path().toLocal8Bit());
         qunsetenv("STANDIN_HANG");
+        qunsetenv("STANDIN_FAIL");
     }
 
     void TearDown() override
     {
         qputenv("PATH", m_oldPath);
         qunsetenv("STANDIN_HANG");
+        qunsetenv("STANDIN_FAIL");
     }
 
     static void writeFile(const QString &path, const QByteArray &content)
@@ -208,11 +215,12 @@ protected:
     RecordingHost host;
 };
 
-// One expected row: an exact text, a time stamp + text, or the tool's own
-// rows (one or more rows of colour 0 that contain the text).
+// One expected row: an exact text, a time stamp + text, a text that matches a
+// pattern as a whole, or the tool's own rows (one or more rows of colour 0
+// that contain the text).
 struct Expected
 {
-    enum Kind { Exact, Stamped, Tool } kind;
+    enum Kind { Exact, Stamped, Matches, Tool } kind;
     Colour colour;
     QString text;
 };
@@ -237,6 +245,9 @@ void expectRows(const std::vector<OutputLine> &rows, const std::vector<Expected>
         EXPECT_EQ(row.colour, want.colour) << where;
         if (want.kind == Expected::Exact) {
             EXPECT_EQ(row.text, want.text) << where;
+        } else if (want.kind == Expected::Matches) {
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(want.text));
+            EXPECT_TRUE(pattern.match(row.text).hasMatch()) << where;
         } else {
             ASSERT_TRUE(row.text.endsWith(want.text)) << where;
             const QString stamp = row.text.left(row.text.size() - want.text.size());
@@ -248,6 +259,13 @@ void expectRows(const std::vector<OutputLine> &rows, const std::vector<Expected>
         ++r;
     }
     EXPECT_EQ(r, rows.size()) << "extra rows from " << r;
+}
+
+// The closing row of a run whose every tool and step worked.
+Expected doneRow(int javaFiles)
+{
+    return {Expected::Matches, colours::PaleGreen,
+            QStringLiteral("Done: %1 Java files in \\d+ s").arg(javaFiles)};
 }
 
 std::vector<Expected> completeRun(const QString &folderRow, const QString &apkName,
@@ -276,6 +294,7 @@ std::vector<Expected> completeRun(const QString &folderRow, const QString &apkNa
         {E::Exact, W, QString()},
         {E::Stamped, B, QStringLiteral(" End to decode classes to java")},
         {E::Exact, W, QString()},
+        doneRow(2),
     };
 }
 
@@ -387,25 +406,52 @@ TEST_F(DecompileJobTest, OutputFolderThatCannotBeCreatedGivesTheRedRow)
     EXPECT_FALSE(QFileInfo::exists(m_root.filePath(QStringLiteral("no"))));
 }
 
-TEST_F(DecompileJobTest, NoJarEndsWithTheMessageAndThePaleBlueRow)
+TEST_F(DecompileJobTest, NoJarNamesItInRedAndEndsLikeAnyOtherRun)
 {
-    const QString path = apk(QStringLiteral("noclasses.apk"));
-    host.log = QStringList{QStringLiteral("earlier log")};
-    const JobOutcome outcome = run(path);
-    EXPECT_EQ(outcome.end, JobEnd::NoClassesInJar);
-    EXPECT_FALSE(outcome.toolsSucceeded);
-    const QString jar = m_out + QStringLiteral("/OutPut_noclasses/noclasses_dex2jar.jar");
-    EXPECT_EQ(host.messages, QStringList{jar});
-    ASSERT_GE(host.rows.size(), 2u);
-    EXPECT_EQ(host.rows[host.rows.size() - 2], (OutputLine{QString(), colours::White}));
-    EXPECT_TRUE(host.rows.back().text.endsWith(QStringLiteral("Error !!!- no files in ") + jar));
-    EXPECT_EQ(host.rows.back().colour, colours::PaleBlue);
-    // The tool's failure is named in red, not left silent.
-    EXPECT_TRUE(host.anyRowContains(QStringLiteral("dex2jar exited with status 1")));
-    EXPECT_FALSE(host.banner);
-    EXPECT_TRUE(host.enabled);
-    EXPECT_EQ(host.log, QStringList{QStringLiteral("earlier log")});
-    EXPECT_FALSE(host.anyRowContains(QStringLiteral("jad on")));
+    // dex2jar failing with a last word, and dex2jar content with an empty jar.
+    const QString emptyJar = m_root.filePath(QStringLiteral("empty.jar"));
+    writeFile(emptyJar, QByteArray());
+    const struct
+    {
+        const char *apk;
+        const char *said;
+        const char *failures;
+        bool toolsSucceeded;
+    } cases[] = {
+        {"noclasses", "; dex2jar said: no classes.dex", "dex2jar, reading the jar", false},
+        {"emptyjar", "; dex2jar said: dex2jar on emptyjar.apk", "reading the jar", true},
+    };
+    qputenv("STANDIN_JAR", emptyJar.toLocal8Bit());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.apk);
+        host = RecordingHost();
+        host.log = QStringList{QStringLiteral("earlier log")};
+        const QString name = QLatin1String(c.apk);
+        const QDateTime from = QDateTime::currentDateTime();
+        const JobOutcome outcome = run(apk(name + QStringLiteral(".apk")));
+        const QDateTime to = QDateTime::currentDateTime();
+        EXPECT_EQ(outcome.end, JobEnd::NoClassesInJar);
+        EXPECT_EQ(outcome.toolsSucceeded, c.toolsSucceeded);
+        EXPECT_FALSE(outcome.stepsSucceeded);
+
+        const QString jar = m_out + QStringLiteral("/OutPut_") + name + QLatin1Char('/') + name
+            + QStringLiteral("_dex2jar.jar");
+        ASSERT_GE(host.rows.size(), 4u);
+        const std::vector<OutputLine> tail(host.rows.end() - 4, host.rows.end());
+        expectRows(tail,
+                   {{Expected::Exact, colours::Red,
+                     QStringLiteral("No classes in ") + jar + QLatin1String(c.said)},
+                    {Expected::Exact, colours::White, QString()},
+                    {Expected::Stamped, colours::PaleBlue, QStringLiteral(" Error !!!- no files in ") + jar},
+                    {Expected::Exact, colours::Red,
+                     QStringLiteral("Finished with errors: ") + QLatin1String(c.failures)}},
+                   from, to);
+        EXPECT_EQ(host.events, (QStringList{"banner on", "clear", "disabled", "fit", "banner off", "enabled"}));
+        ASSERT_TRUE(host.log.has_value());
+        ASSERT_EQ(host.log->size(), qsizetype(host.rows.size()));
+        EXPECT_EQ(host.log->back(), host.rows.back().text);
+        EXPECT_FALSE(host.anyRowContains(QStringLiteral("jad on")));
+    }
 }
 
 TEST_F(DecompileJobTest, StopInEachToolEndsItSkipsTheRestAndFillsTheLog)
@@ -437,6 +483,12 @@ TEST_F(DecompileJobTest, StopInEachToolEndsItSkipsTheRestAndFillsTheLog)
         EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game/src")));
         EXPECT_EQ(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game")), tool == QLatin1String("jad"));
         EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
+        // No empty jar is left for a later look to take as the classes; a
+        // whole one from before the stop stays.
+        const QFileInfo jar(m_out + QStringLiteral("/OutPut_game/game_dex2jar.jar"));
+        EXPECT_EQ(jar.exists(), tool != QLatin1String("dex2jar"));
+        if (jar.exists())
+            EXPECT_NE(jar.size(), 0);
     }
 }
 
@@ -463,6 +515,132 @@ TEST_F(DecompileJobTest, StopAfterTheLastToolStillEndsWithTheStopRow)
     EXPECT_EQ(stopping.rows.back().colour, colours::Red);
     // The sources were already in place; a late stop keeps them.
     EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game/src")));
+}
+
+// The three results of one base name, each a whole of its own: the classes,
+// apktool's tree without the sources, and the sources inside it.
+struct Results
+{
+    std::map<QString, QByteArray> classes, resources, sources;
+
+    static Results of(const QString &folder, const QString &base)
+    {
+        Results r{snapshot(folder + QLatin1Char('/') + base + QStringLiteral("_dex2jar")),
+                  snapshot(folder + QLatin1Char('/') + base),
+                  snapshot(folder + QLatin1Char('/') + base + QStringLiteral("/src"))};
+        std::erase_if(r.resources, [](const auto &entry) {
+            return entry.first == QLatin1String("src") || entry.first.startsWith(QLatin1String("src/"));
+        });
+        return r;
+    }
+};
+
+TEST_F(DecompileJobTest, RerunReplacesClassesResourcesAndSourcesAsAWhole)
+{
+    const QString folder = m_out + QStringLiteral("/OutPut_game");
+    ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
+    // What only the older APK had, and a file of the user's own.
+    for (const char *file : {"game_dex2jar/old/Gone.class", "game/smali/Gone.smali", "game/src/old/Gone.java", "notes.txt"})
+        veltrum::test::writeBytes(folder + QLatin1Char('/') + QLatin1String(file), "older");
+
+    const QString newer = m_root.filePath(QStringLiteral("newer.jar"));
+    makeJar(newer, {"e/E.class"});
+    qputenv("STANDIN_JAR", newer.toLocal8Bit());
+    host = RecordingHost();
+    const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+    EXPECT_EQ(outcome.end, JobEnd::Completed);
+    EXPECT_TRUE(outcome.stepsSucceeded);
+
+    EXPECT_EQ(veltrum::test::treeOf(folder + QStringLiteral("/game_dex2jar")), (QStringList{"e", "e/E.class"}));
+    EXPECT_EQ(veltrum::test::treeOf(folder + QStringLiteral("/game/src")), (QStringList{"e", "e/E.java"}));
+    EXPECT_EQ(veltrum::test::treeOf(folder + QStringLiteral("/game/smali")), QStringList());
+    // Nothing of the run's own is left beside them; the user's file stays.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"game", "game.apk", "game_dex2jar", "game_dex2jar.jar", "notes.txt"}));
+    expectRows({host.rows.back()}, {doneRow(1)}, {}, {});
+}
+
+TEST_F(DecompileJobTest, FailedStepOfARerunKeepsItsEarlierResultWhole)
+{
+    // Which results stay those of the earlier run when one tool fails.
+    const struct
+    {
+        const char *tool;
+        bool keepsClasses, keepsResources, keepsSources;
+        const char *failures;
+    } cases[] = {
+        {"dex2jar", true, false, true, "dex2jar, reading the jar"},
+        {"apktool", false, true, false, "apktool"},
+        {"jad", false, false, true, "jad"},
+    };
+    const QString folder = m_out + QStringLiteral("/OutPut_game");
+    const QString newer = m_root.filePath(QStringLiteral("newer.jar"));
+    makeJar(newer, {"e/E.class"});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        QDir(m_out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_out));
+        qputenv("STANDIN_JAR", m_jar.toLocal8Bit());
+        qunsetenv("STANDIN_FAIL");
+        ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
+        writeFile(folder + QStringLiteral("/game/smali/Earlier.smali"), "earlier");
+        const Results earlier = Results::of(folder, QStringLiteral("game"));
+
+        qputenv("STANDIN_JAR", newer.toLocal8Bit());
+        qputenv("STANDIN_FAIL", c.tool);
+        host = RecordingHost();
+        run(apk(QStringLiteral("game.apk")));
+        const Results after = Results::of(folder, QStringLiteral("game"));
+        EXPECT_EQ(after.classes == earlier.classes, c.keepsClasses);
+        EXPECT_EQ(after.resources == earlier.resources, c.keepsResources);
+        EXPECT_EQ(after.sources == earlier.sources, c.keepsSources);
+        // A replaced result is this run's alone.
+        if (!c.keepsClasses)
+            EXPECT_EQ(veltrum::test::treeOf(folder + QStringLiteral("/game_dex2jar")), (QStringList{"e", "e/E.class"}));
+        if (!c.keepsResources)
+            EXPECT_FALSE(after.resources.count(QStringLiteral("smali/Earlier.smali")));
+        if (!c.keepsSources)
+            EXPECT_EQ(veltrum::test::treeOf(folder + QStringLiteral("/game/src")), (QStringList{"e", "e/E.java"}));
+        EXPECT_EQ(host.rows.back(), (OutputLine{QStringLiteral("Finished with errors: ") + QLatin1String(c.failures),
+                                                colours::Red}));
+    }
+}
+
+TEST_F(DecompileJobTest, ResultThatCannotTakeItsPlaceIsNamedAndTheEarlierStays)
+{
+    // A file of the user's own where a result folder goes is never replaced.
+    const struct
+    {
+        const char *blocked;
+        const char *failures;
+    } cases[] = {
+        {"game_dex2jar", "moving the classes"},
+        {"game", "moving the resources, moving the sources"},
+        {"game/src", "moving the sources"},
+    };
+    const QString folder = m_out + QStringLiteral("/OutPut_game");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.blocked);
+        QDir(m_out).removeRecursively();
+        const QString blocked = folder + QLatin1Char('/') + QLatin1String(c.blocked);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(blocked).path()));
+        writeFile(blocked, "mine");
+        host = RecordingHost();
+        const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_FALSE(outcome.stepsSucceeded);
+        EXPECT_EQ(veltrum::test::readBytes(blocked), QByteArray("mine"));
+        bool named = false;
+        for (const OutputLine &row : host.rows)
+            named = named || row == OutputLine{QStringLiteral("Could not replace ") + blocked
+                                                   + QStringLiteral(" with this run's result; the earlier one stays"),
+                                               colours::Red};
+        EXPECT_TRUE(named);
+        EXPECT_EQ(host.rows.back(), (OutputLine{QStringLiteral("Finished with errors: ") + QLatin1String(c.failures),
+                                                colours::Red}));
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
 }
 
 TEST_F(DecompileJobTest, NoApkNameReachesTheToolsOwnFiles)
@@ -589,7 +767,7 @@ TEST_F(DecompileJobTest, ToolThatCannotStartIsNamedAndTheJobGoesOn)
     for (const OutputLine &row : host.rows)
         named = named || (row.colour == colours::Red && row.text.startsWith(QStringLiteral("jad could not be started")));
     EXPECT_TRUE(named);
-    EXPECT_TRUE(host.rows.back() == (OutputLine{QString(), colours::White}));
+    EXPECT_EQ(host.rows.back(), (OutputLine{QStringLiteral("Finished with errors: jad"), colours::Red}));
     EXPECT_EQ(snapshot(m_tools), tools);
 }
 

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -138,6 +139,11 @@ TEST_F(DecompileFromWindow, ButtonRunsTheJobIntoThePaneAndTheLog)
     const QStringList rows = model->texts();
     EXPECT_TRUE(rows.join(QString()).contains(QStringLiteral("dex2jar on ")));
     EXPECT_TRUE(rows.join(QString()).contains(QStringLiteral("jad done")));
+    // The run ends with how much it gave and how long it took.
+    const veltrum::pipeline::OutputLine &last = model->line(model->count() - 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Done: 1 Java files in \\d+ s$")).match(last.text).hasMatch())
+        << last.text.toStdString();
+    EXPECT_EQ(last.colour, veltrum::pipeline::colours::PaleGreen);
     // The log pane holds exactly the pane's rows.
     const QStringList logLines = QString::fromUtf8(form->SynEdit3->text().toUtf8())
                                      .split(QStringLiteral("\r\n"));
@@ -154,6 +160,30 @@ TEST_F(DecompileFromWindow, ButtonRunsTheJobIntoThePaneAndTheLog)
     form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
     EXPECT_EQ(form->Label6->text(), java);
     EXPECT_TRUE(form->SynEdit1->text().contains(QStringLiteral("class Main")));
+}
+
+TEST_F(DecompileFromWindow, NoJarShowsNoBoxAndStillFillsTheLog)
+{
+    ASSERT_TRUE(writeScript(exeFolder.filePath(QStringLiteral("Data/dex2jar.sh")),
+                            "echo dex2jar on \"$1\"\necho no classes.dex\nexit 1\n"));
+    form->SynEdit3->setText(QStringLiteral("earlier log"));
+    form->JvDirectoryEdit2->setText(apk);
+    form->JvDirectoryEdit4->setText(work.path());
+    form->DisaasmBtn->click();
+
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    veltrum::pipeline::OutputPaneModel *model = form->ListBox3->paneModel();
+    ASSERT_GT(model->count(), 0);
+    const veltrum::pipeline::OutputLine &last = model->line(model->count() - 1);
+    EXPECT_EQ(last.text, QStringLiteral("Finished with errors: dex2jar, reading the jar"));
+    EXPECT_EQ(last.colour, veltrum::pipeline::colours::Red);
+    EXPECT_TRUE(model->texts().contains(QStringLiteral("No classes in ") + work.filePath(QStringLiteral("OutPut_game/game_dex2jar.jar"))
+                                        + QStringLiteral("; dex2jar said: no classes.dex")))
+        << model->texts().join(QLatin1Char('|')).toStdString();
+    const QStringList logLines = QString::fromUtf8(form->SynEdit3->text().toUtf8()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(logLines, model->texts());
+    EXPECT_FALSE(form->Image2->isVisible());
+    EXPECT_TRUE(form->DisaasmBtn->isEnabled());
 }
 
 TEST_F(DecompileFromWindow, MissingInputGivesTheWarnings)
