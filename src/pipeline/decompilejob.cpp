@@ -442,7 +442,7 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     blank();
     if (!extracted.ok) {
         const QString step = QStringLiteral("extracting the classes");
-        error(TimeStamp() + QStringLiteral("Error openning file  ") + m_jar, step);
+        error(TimeStamp() + QStringLiteral(" Error openning file  ") + m_jar, step);
         if (!extracted.error.isEmpty())
             error(extracted.error, step);
     } else {
