@@ -263,8 +263,7 @@ def build(args):
     # Licences: one copyright file per bundled Debian package, and a NOTICE
     # that says which package went where.
     bundled = [("Data/apktool.jar", apktool_jars), ("Data/lib/procyon.jar", procyon_jars),
-               ("Data/framework/1.apk", [args.framework_res]),
-               ("Data/lib/enjarify/", [os.path.join(args.enjarify_dir, "main.py")])]
+               ("Data/framework/1.apk", [args.framework_res])]
     packages = {}
     notice = ["Third-party software in this folder, taken from Debian packages.",
               "Each package's licence is in lib/LICENSE-<package>.txt.", ""]
@@ -275,6 +274,13 @@ def build(args):
             packages[pkg] = True
             notice.append("  %s (Debian package %s %s)" % (os.path.basename(src), pkg, package_version(pkg)))
         notice.append("")
+    # enjarify is our own copy of Debian's package (payload/enjarify/README.md),
+    # so its licence travels from there rather than from dpkg.
+    with open(os.path.join(os.path.dirname(args.enjarify_dir), "COPYRIGHT"), "rb") as f:
+        entries["Data/lib/LICENSE-enjarify.txt"] = f.read()
+    notice += ["Data/lib/enjarify/:",
+               "  Veltrum's copy of Debian package enjarify 1:1.0.3-5 (upstream 1.0.3), with our changes",
+               ""]
     for pkg in sorted(packages):
         entries["Data/lib/LICENSE-%s.txt" % pkg] = copyright_text(pkg)
     for jar, text in notice_texts(apktool_jars + procyon_jars):
@@ -324,7 +330,8 @@ def main(argv=None):
     p.add_argument("--launcher-dir", default=HERE)
     p.add_argument("--apktool-dir", default="/usr/share/apktool")
     p.add_argument("--procyon-jar", default="/usr/share/java/procyon-decompiler.jar")
-    p.add_argument("--enjarify-dir", default="/usr/lib/python3/dist-packages/enjarify")
+    p.add_argument("--enjarify-dir",
+                   default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "enjarify", "enjarify"))
     p.add_argument("--framework-res", default="/usr/share/android-framework-res/framework-res.apk")
     args = p.parse_args(argv)
     try:
