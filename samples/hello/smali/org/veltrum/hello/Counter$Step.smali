@@ -21,9 +21,12 @@
 # direct methods
 .method public constructor <init>(I)V
     .registers 2
+    .param p1, "index"
 
+    .line 8
     invoke-direct {p0}, Ljava/lang/Object;-><init>()V
 
+    .line 9
     iput p1, p0, Lorg/veltrum/hello/Counter$Step;->index:I
 
     return-void

@@ -20,9 +20,12 @@
 # virtual methods
 .method protected onCreate(Landroid/os/Bundle;)V
     .registers 5
+    .param p1, "savedInstanceState"
 
+    .line 12
     invoke-super {p0, p1}, Landroid/app/Activity;->onCreate(Landroid/os/Bundle;)V
 
+    .line 13
     new-instance v0, Landroid/widget/TextView;
 
     invoke-direct {v0, p0}, Landroid/widget/TextView;-><init>(Landroid/content/Context;)V
@@ -32,7 +35,9 @@
     invoke-static {v1}, Lorg/veltrum/hello/Counter;->describe(I)Ljava/lang/String;
 
     move-result-object v1
+    .local v1, "description":Ljava/lang/String;
 
+    .line 15
     new-instance v2, Ljava/lang/StringBuilder;
 
     invoke-direct {v2}, Ljava/lang/StringBuilder;-><init>()V

@@ -1,0 +1,245 @@
+# enjarify's debug attributes: the dex debug state machine on hand-made
+# items, and the sample app converted, read back with javap and decompiled.
+#
+# Environment: PYTHONPATH holds payload/enjarify; VELTRUM_BINARY_DIR is the
+# build tree with samples/HelloVeltrum.apk and payload/Data/jad.
+
+import os, re, subprocess, tempfile, unittest, zipfile
+
+from enjarify import debuginfo, main, parsedex
+from enjarify.debuginfo import DebugInfoError, parse
+from enjarify.jvm.optimization import options
+
+def uleb(v):
+    out = bytearray()
+    while True:
+        b, v = v & 0x7f, v >> 7
+        out.append(b | (0x80 if v else 0))
+        if not v:
+            return bytes(out)
+
+def sleb(v):
+    out = bytearray()
+    while True:
+        b, v = v & 0x7f, v >> 7
+        done = (v == 0 and not b & 0x40) or (v == -1 and b & 0x40)
+        out.append(b | (0 if done else 0x80))
+        if done:
+            return bytes(out)
+
+def special(addr_diff, line_diff):
+    return bytes([0x0a + (line_diff + 4) + 15 * addr_diff])
+
+def item(line_start, names, body):
+    # Offset 0 means "no debug info", so the items start at 1.
+    return b'\xff' + uleb(line_start) + uleb(len(names)) + b''.join(uleb(n + 1) for n in names) + body
+
+def strings(i):
+    if i >= 10:
+        raise DebugInfoError('string index {} of 10'.format(i))
+    return b's%d' % i
+
+def run(data, insns_size=20, params=1, nregs=4):
+    return parse(data, 1, insns_size, params, nregs, strings, lambda i: b'T%d' % i)
+
+class StateMachine(unittest.TestCase):
+    def test_valid_items(self):
+        START, END, RESTART = b'\x03', b'\x05', b'\x06'
+        cases = [
+            ('no positions', item(7, [3], b'\x00'), [b's3'], [], []),
+            ('absent name', item(7, [-1], b'\x00'), [None], [], []),
+            ('special opcodes move address and line',
+             item(10, [0], special(0, 0) + special(2, 1) + special(3, -4) + b'\x00'),
+             [b's0'], [(0, 10), (2, 11), (5, 7)], []),
+            ('advance pc and line only move the registers',
+             item(10, [0], b'\x01' + uleb(4) + b'\x02' + sleb(-3) + special(1, 10) + b'\x00'),
+             [b's0'], [(5, 17)], []),
+            ('prologue, epilogue and set file carry nothing',
+             item(5, [0], b'\x07\x08\x09' + uleb(3) + special(1, 0) + b'\x00'),
+             [b's0'], [(1, 5)], []),
+            ('locals: start, end, restart, extended, open at the end',
+             item(1, [0],
+                  START + uleb(1) + uleb(2) + uleb(6) + b'\x01' + uleb(3) + END + uleb(1)
+                  + b'\x01' + uleb(2) + RESTART + uleb(1) + b'\x01' + uleb(1) + END + uleb(1)
+                  + b'\x04' + uleb(2) + uleb(4) + uleb(7) + uleb(5) + b'\x01' + uleb(4) + b'\x00'),
+             [b's0'], [],
+             [(1, b's1', b'T5', None, 0, 3), (1, b's1', b'T5', None, 5, 6), (2, b's3', b'T6', b's4', 6, 10)]),
+        ]
+        for label, data, names, positions, locals_ in cases:
+            with self.subTest(label):
+                info = run(data)
+                self.assertEqual(info.param_names, names)
+                self.assertEqual(info.positions, positions)
+                self.assertEqual(info.locals, locals_)
+
+    def test_malformed_items_raise(self):
+        cases = [
+            ('cut short before the end opcode', item(1, [0], special(1, 1)), 'end of the file'),
+            ('cut short inside a LEB128', item(1, [0], b'\x01\x80'), 'end of the file'),
+            ('LEB128 of six bytes', item(1, [0], b'\x01\x80\x80\x80\x80\x80\x01\x00'), 'longer than 5 bytes'),
+            ('more names than parameters', item(1, [0, 1], b'\x00'), '2 parameter names for 1'),
+            ('name index past the strings', item(1, [12], b'\x00'), 'string index 12'),
+            ('address past the code', item(1, [0], b'\x01' + uleb(21) + b'\x00'), 'past the end of the code'),
+            ('register past the frame', item(1, [0], b'\x05' + uleb(9) + b'\x00'), 'register v9 of 4'),
+            ('local name past the strings', item(1, [0], b'\x03' + uleb(0) + uleb(40) + uleb(0) + b'\x00'),
+             'string index 39'),
+        ]
+        for label, data, reason in cases:
+            with self.subTest(label):
+                with self.assertRaisesRegex(DebugInfoError, reason):
+                    run(data)
+        with self.assertRaisesRegex(DebugInfoError, 'outside the file'):
+            parse(b'\x00\x00', 7, 20, 0, 4, strings, strings)
+
+    def test_line_table_maps_positions_onto_emitted_instructions(self):
+        # Dex instructions at 0, 2, 3 and 7 were emitted at bytecode offsets
+        # 0, 4, 4 (2 left no bytecode) and 9; 5 was removed altogether.
+        blocks = [(0, 0), (2, 4), (3, 4), (7, 9)]
+        cases = [
+            ('one per instruction', [(0, 1), (3, 2), (7, 3)], 12, [(0, 1), (4, 2), (9, 3)]),
+            ('an empty instruction gives way to the next', [(2, 5), (3, 6)], 12, [(4, 6)]),
+            ('a removed instruction takes the next one', [(5, 8)], 12, [(9, 8)]),
+            ('past the last instruction is dropped', [(0, 1), (8, 2)], 12, [(0, 1)]),
+            ('offsets at or past the code length are dropped', [(0, 1), (7, 2)], 9, [(0, 1)]),
+            ('lines a u2 cannot hold are dropped', [(0, -1), (2, 70000), (7, 4)], 12, [(9, 4)]),
+        ]
+        for label, positions, code_len, table in cases:
+            with self.subTest(label):
+                self.assertEqual(debuginfo.lineTable(positions, blocks, code_len), table)
+
+def binaryDir():
+    path = os.environ.get('VELTRUM_BINARY_DIR')
+    if not path:
+        raise AssertionError('VELTRUM_BINARY_DIR names no build tree')
+    return path
+
+def convertSample(folder):
+    with zipfile.ZipFile(os.path.join(binaryDir(), 'samples', 'HelloVeltrum.apk')) as z:
+        dexes = [z.read(n) for n in z.namelist() if n.startswith('classes') and n.endswith('.dex')]
+    classes, errors = {}, {}
+    for data in dexes:
+        main.translate(data, opts=options.PRETTY, classes=classes, errors=errors, allowErrors=False)
+    for name, data in classes.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(data)
+    return sorted(classes)
+
+def javap(path):
+    r = subprocess.run(['javap', '-v', '-p', '-c', path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if r.returncode:
+        raise AssertionError(r.stdout.decode())
+    return r.stdout.decode()
+
+def methods(listing):
+    # method header -> its text, from javap -v -p
+    parts = re.split(r'\n  (?=\S[^\n]*\(.*\);\n)', listing)
+    return {p.split('\n', 1)[0]: p for p in parts[1:]}
+
+class Sample(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.names = convertSample(cls.tmp.name)
+        cls.listings = {n: methods(javap(os.path.join(cls.tmp.name, n))) for n in cls.names}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def method(self, cls, header):
+        listing = self.listings['org/veltrum/hello/{}.class'.format(cls)]
+        found = [text for h, text in listing.items() if header in h]
+        self.assertEqual(len(found), 1, '{} in {}'.format(header, list(listing)))
+        return found[0]
+
+    def test_parameter_names_from_the_param_directives(self):
+        cases = [
+            ('Counter', 'describe(int)', ['count']),
+            ('Counter', 'name(int)', ['value']),
+            ('Counter$Step', 'Counter$Step(int)', ['index']),
+            ('MainActivity', 'onCreate(android.os.Bundle)', ['savedInstanceState']),
+        ]
+        for cls, header, names in cases:
+            with self.subTest(header):
+                text = self.method(cls, header)
+                table = re.search(r'MethodParameters:\n\s+Name\s+Flags\n((?:\s+\S+\s*\n)+)', text)
+                self.assertIsNotNone(table, text)
+                self.assertEqual(table.group(1).split(), names)
+        # No names in the dex (a method without .param), no attribute.
+        self.assertNotIn('MethodParameters', self.method('Counter', 'Counter()'))
+
+    def test_line_numbers_sit_on_the_instructions_of_their_line(self):
+        # (method, line, the instruction javap shows at the line's offset);
+        # lines in source order, as the .line directives put them.
+        cases = [
+            ('Counter', 'describe(int)', [20, 21, 22, 21, 24], {22: 'new'}),
+            ('Counter', 'name(int)', [28, 30, 31, 32, 33],
+             {30: 'ldc', 31: 'ldc', 32: 'ldc', 33: 'ldc'}),
+            ('Counter$Step', 'Counter$Step(int)', [8, 9], {8: 'aload_0'}),
+            ('MainActivity', 'onCreate(android.os.Bundle)', [12, 13, 15], {13: 'new', 15: 'new'}),
+        ]
+        for cls, header, lines, first_ops in cases:
+            with self.subTest(header):
+                text = self.method(cls, header)
+                table = [(int(o), int(l)) for l, o in re.findall(r'line (\d+): (\d+)', text)]
+                self.assertEqual([l for _, l in table], lines, text)
+                offsets = [o for o, _ in table]
+                self.assertEqual(offsets, sorted(set(offsets)))
+                code = dict(re.findall(r'\n\s+(\d+): (\w+)', text.split('LineNumberTable')[0]))
+                for o, l in table:
+                    self.assertIn(str(o), code, 'line {} at {} is no instruction'.format(l, o))
+                    if l in first_ops:
+                        self.assertEqual(code[str(o)], first_ops[l], 'line {}'.format(l))
+        # The strings of name(int) stay with their own lines.
+        text = self.method('Counter', 'name(int)')
+        table = dict((int(l), int(o)) for l, o in re.findall(r'line (\d+): (\d+)', text))
+        for line, word in ((30, 'many'), (31, 'zero'), (32, 'one'), (33, 'two')):
+            self.assertRegex(text, r'\n\s+{}: ldc\s+#\d+\s+// String {}\n'.format(table[line], word))
+
+    def test_decompiled_sample_shows_the_parameter_names(self):
+        jad = os.path.join(binaryDir(), 'payload', 'Data', 'jad')
+        with tempfile.TemporaryDirectory() as out:
+            r = subprocess.run(['sh', jad, '-o', '-r', '-sjava', '-d' + out, self.tmp.name + '/**/*.class'],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            self.assertEqual(r.returncode, 0, r.stdout.decode())
+            sources = ''
+            for root, _, files in os.walk(out):
+                for name in files:
+                    with open(os.path.join(root, name), encoding='utf-8') as f:
+                        sources += f.read()
+        for declaration in ('describe(final int count)', 'name(final int value)',
+                            'onCreate(final Bundle savedInstanceState)', '(final int index)'):
+            self.assertIn(declaration, sources)
+
+class HostileItem(unittest.TestCase):
+    def test_a_broken_item_costs_the_method_its_debug_info_not_the_class(self):
+        with zipfile.ZipFile(os.path.join(binaryDir(), 'samples', 'HelloVeltrum.apk')) as z:
+            data = bytearray(z.read('classes.dex'))
+        dex = parsedex.DexFile(bytes(data))
+        counter = [c for c in dex.classes if c.name == b'org/veltrum/hello/Counter'][0]
+        counter.parseData()
+        describe = [m for m in counter.data.methods if m.id.name == b'describe'][0]
+        # Point describe's debug_info_off (code item + 8) past the end of the file.
+        data[describe.code_off + 8:describe.code_off + 12] = (len(data) + 100).to_bytes(4, 'little')
+        import contextlib, io
+        printed = io.StringIO()
+        with contextlib.redirect_stdout(printed):
+            classes, errors = main.translate(bytes(data), opts=options.PRETTY, allowErrors=False)
+        self.assertEqual(printed.getvalue().splitlines(),
+                         ['skipped the debug info of org.veltrum.hello.Counter.describe: offset {:#x} lies outside the file'
+                          .format(len(data) + 100)])
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'Counter.class')
+            with open(path, 'wb') as f:
+                f.write(classes['org/veltrum/hello/Counter.class'])
+            found = methods(javap(path))
+        describe_text = [t for h, t in found.items() if 'describe(int)' in h][0]
+        name_text = [t for h, t in found.items() if 'name(int)' in h][0]
+        self.assertNotIn('LineNumberTable', describe_text)
+        self.assertNotIn('MethodParameters', describe_text)
+        self.assertIn('LineNumberTable', name_text)
+
+if __name__ == '__main__':
+    unittest.main()
