@@ -7,7 +7,7 @@ jad), same run.  Per APK and in total:
   $ imports   imports of binary names (import a.B$C;)
   generics    declarations whose type has type arguments (List<String> x)
   failed      methods Procyon could not decompile
-  time        dex-to-jar seconds, best of three; the ratio ours/unpatched aims at <= 1.15
+  cpu s       dex-to-jar CPU seconds, best of three; the ratio ours/unpatched aims at <= 1.15
 
 usage: java_quality.py --build <build folder> --fixtures <folder of APKs>
 """
@@ -16,6 +16,7 @@ import argparse
 import glob
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -33,18 +34,22 @@ def has_dex(apk):
         return any(n.startswith('classes') and n.endswith('.dex') for n in z.namelist())
 
 
-def convert(apk, jar, pythonpath):
-    env = dict(os.environ)
-    env.pop('PYTHONPATH', None)
-    if pythonpath:
-        env['PYTHONPATH'] = pythonpath
-    best = None
-    for _ in range(RUNS):
-        t0 = time.perf_counter()
-        subprocess.run([sys.executable, '-O', '-m', 'enjarify.main', '--force', '-o', jar, apk],
-                       env=env, check=True, stdout=subprocess.DEVNULL)
-        t = time.perf_counter() - t0
-        best = t if best is None else min(best, t)
+def convert(apk, jar, package):
+    """CPU seconds (the child's user + system time, best of three): the
+    machine is shared, so wall time would measure the neighbours."""
+    with tempfile.TemporaryDirectory(prefix='java_quality.path.') as path:
+        # A folder holding the one enjarify package to be measured.
+        os.symlink(package, os.path.join(path, 'enjarify'))
+        env = dict(os.environ)
+        env['PYTHONPATH'] = path
+        best = None
+        for _ in range(RUNS):
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+            subprocess.run([sys.executable, '-O', '-m', 'enjarify.main', '--force', '-o', jar, apk],
+                           env=env, check=True, stdout=subprocess.DEVNULL)
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            t = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+            best = t if best is None else min(best, t)
     return best
 
 
@@ -75,13 +80,14 @@ def main():
     p.add_argument('--fixtures', required=True)
     args = p.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
-    ours = os.path.join(here, '..', '..', 'payload', 'enjarify')
+    ours = os.path.normpath(os.path.join(here, '..', '..', 'payload', 'enjarify', 'enjarify'))
+    unpatched = '/usr/lib/python3/dist-packages/enjarify'
     jad = os.path.join(args.build, 'payload', 'Data', 'jad')
     apks = [os.path.join(args.build, 'samples', 'HelloVeltrum.apk')]
     apks += sorted(glob.glob(os.path.join(args.fixtures, '*.apk')))
 
     header = '%-34s %-9s %6s %9s %9s %9s %7s %8s' % (
-        'apk', 'enjarify', 'files', 'nested %', '$ imports', 'generics', 'failed', 'time s')
+        'apk', 'enjarify', 'files', 'nested %', '$ imports', 'generics', 'failed', 'cpu s')
     print(header)
     print('-' * len(header))
     totals = {k: {'files': 0, 'nested': 0, 'imports': 0, 'generics': 0, 'failed': 0, 'time': 0.0}
@@ -91,7 +97,7 @@ def main():
         if not has_dex(apk):
             print('%-34s (no classes.dex, skipped)' % name)
             continue
-        for kind, path in (('ours', ours), ('unpatched', None)):
+        for kind, path in (('ours', ours), ('unpatched', unpatched)):
             with tempfile.TemporaryDirectory(prefix='java_quality.') as work:
                 jar = os.path.join(work, 'out.jar')
                 t = convert(apk, jar, path)
@@ -109,7 +115,7 @@ def main():
             'all', kind, m['files'], 100.0 * m['nested'] / max(m['files'], 1),
             m['imports'], m['generics'], m['failed'], m['time']))
     ratio = totals['ours']['time'] / totals['unpatched']['time']
-    print('dex-to-jar time ours/unpatched (peer: Debian enjarify): %.2fx (target <= 1.15)' % ratio)
+    print('dex-to-jar CPU time ours/unpatched (peer: Debian enjarify): %.2fx (target <= 1.15)' % ratio)
 
 
 if __name__ == '__main__':

@@ -117,6 +117,44 @@ class EncodedValues(unittest.TestCase):
                     parse(data)
 
 
+class AnnotationDefaults(unittest.TestCase):
+    """The defaults of an annotation interface's methods (no fixture has one)."""
+
+    def test_each_method_gets_its_default(self):
+        from types import SimpleNamespace
+        from enjarify.jvm import constantpool
+        V = A.Value
+        defaults = A.Annotation(A.VISIBILITY_BUILD, b'Lp/Ann;', [
+            (b'size', V(A.VALUE_INT, -2)),
+            (b'names', V(A.VALUE_ARRAY, [V(A.VALUE_STRING, b'a')])),
+            (b'kind', V(A.VALUE_ENUM, (b'Lp/Kind;', b'BIG', b'Lp/Kind;'))),
+            (b'owner', V(A.VALUE_FIELD, (b'Lp/X;', b'f', b'I'))),
+        ])
+        anns = A.ClassAnnotations()
+        anns.cls = [A.Annotation(A.VISIBILITY_SYSTEM, A.DALVIK_ANNOTATION_DEFAULT,
+                                 [(b'value', V(A.VALUE_ANNOTATION, defaults))])]
+        cls = SimpleNamespace(name=b'p/Ann', veltrum_annotations=anns, data=None)
+        pool = constantpool.SimpleConstantPool()
+        extras = attributes.Extras(cls, pool, None)
+
+        def method(name, desc):
+            mid = SimpleNamespace(name=name, desc=desc, triple=lambda: (b'p/Ann', name, desc))
+            return SimpleNamespace(id=mid)
+        u2 = lambda i: struct.pack('>H', i)
+        table = [
+            (b'size', b'()I', [(b'AnnotationDefault', b'I' + u2(pool.int(2 ** 32 - 2)))]),
+            (b'names', b'()[Ljava/lang/String;', [(b'AnnotationDefault', b'[' + u2(1) + b's' + u2(pool.utf8(b'a')))]),
+            (b'kind', b'()Lp/Kind;', [(b'AnnotationDefault', b'e' + u2(pool.utf8(b'Lp/Kind;')) + u2(pool.utf8(b'BIG')))]),
+            # a field value has no class-file form: no attribute rather than a wrong one
+            (b'owner', b'()I', []),
+            (b'size', b'(I)I', []),
+            (b'other', b'()I', []),
+        ]
+        for name, desc, expected in table:
+            with self.subTest(name=name, desc=desc):
+                self.assertEqual(extras.method(method(name, desc)), expected)
+
+
 def dexes_of(apk):
     with zipfile.ZipFile(apk) as z:
         return [z.read(n) for n in sorted(z.namelist()) if n.startswith('classes') and n.endswith('.dex')]
