@@ -23,7 +23,8 @@ import tempfile
 import time
 import zipfile
 
-IMPORT_BINARY = re.compile(r'^import [\w.]+\$[\w$.]*;', re.M)
+# a $ in the last part only: j$.util.Consumer is a package's name
+IMPORT_BINARY = re.compile(r'^import [\w$.]*\b[A-Za-z_]\w*\$[\w$]*;', re.M)
 GENERIC_DECL = re.compile(r'\b[A-Za-z_][\w.]*<[\w.?, <>\[\]]*>(?:\[\])*\s+[A-Za-z_$][\w$]*\s*[=;,)]')
 FAILED = re.compile(r'could not be decompiled|An error occurred while decompiling this method')
 RUNS = 3
