@@ -211,6 +211,7 @@ class ConvertedApks(unittest.TestCase):
                     entry = cf.inner_classes().get(cf.name)
                     if entry is not None:
                         own[cf.name] = entry
+                self.assertTrue(own, 'every one of these apps has nested classes')
                 for cf in parsed.values():
                     entries = cf.inner_classes()
                     for name in cf.class_names() & own.keys():
