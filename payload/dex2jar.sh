@@ -3,7 +3,8 @@
 # Writes <folder of the input>/<name without its last extension>_dex2jar.jar
 # with the Java classes of every classes*.dex in the input, using enjarify
 # from lib/ beside this script (under PyPy when there, which is several times
-# faster, else CPython). The jar appears whole or not at all: enjarify writes
+# faster, else CPython), unbuffered so that its progress reaches whoever
+# reads our output as it happens. The jar appears whole or not at all: enjarify writes
 # a hidden file beside it, renamed into place once the conversion succeeded.
 
 prog=dex2jar.sh
@@ -110,7 +111,7 @@ fi
 # enjarify opens its output before it converts anything: a stop in between
 # would leave an empty jar where an earlier run's whole one was.
 part=$(mktemp "$dir/.${base}_dex2jar.jar.XXXXXX") || exit 1
-"$python" -O -m enjarify.main --force "--output=$part" -- "$source"
+"$python" -u -O -m enjarify.main --force "--output=$part" -- "$source"
 status=$?
 if [ "$status" -ne 0 ]; then
     # A jar left by an earlier run must not pass for this run's result.

@@ -9,7 +9,7 @@ qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
 libqscintilla2-qt6-dev
 libzip-dev zip unzip
 googletest libgtest-dev
-default-jre-headless
+default-jre-headless default-jdk-headless
 python3 pypy3
 apktool enjarify procyon-decompiler android-framework-res
 xvfb xauth fonts-liberation fonts-dejavu-core poppler-utils

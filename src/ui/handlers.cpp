@@ -520,7 +520,7 @@ void TForm1::runSearch(const QString &folder, const QString &mask, widgets::Outp
             if (rowText == RowText::BelowFolder && path.startsWith(prefix) && path.size() > prefix.size())
                 model->append(pipeline::OutputLine{path.mid(prefix.size()), pipeline::colours::None, path});
             else
-                model->append(pipeline::OutputLine{path, pipeline::colours::None});
+                model->append(pipeline::OutputLine{path, pipeline::colours::None, {}});
         },
         [this] { pump(); }, m_stopScan);
 }

@@ -422,24 +422,26 @@ TEST_F(PayloadTools, SampleThroughApktoolDex2JarAndJad)
     const JadCase cases[] = {
         {{QStringLiteral("-o"), QStringLiteral("-r"), QStringLiteral("-sjava"), QStringLiteral("-dsrc")},
          QStringLiteral("src"),
-         {QStringLiteral("org/veltrum/hello/Counter$Step.java"), QStringLiteral("org/veltrum/hello/Counter.java"),
-          QStringLiteral("org/veltrum/hello/MainActivity.java")}},
+         {QStringLiteral("org/veltrum/hello/Counter.java"), QStringLiteral("org/veltrum/hello/MainActivity.java")}},
         {{QStringLiteral("-o"), QStringLiteral("-stxt"), QStringLiteral("-dflat out")},
          QStringLiteral("flat out"),
-         {QStringLiteral("Counter$Step.txt"), QStringLiteral("Counter.txt"), QStringLiteral("MainActivity.txt")}},
+         {QStringLiteral("Counter.txt"), QStringLiteral("MainActivity.txt")}},
     };
     for (const JadCase &c : cases) {
         r = run(QStringLiteral("/bin/sh"),
             QStringList{launcher(QStringLiteral("jad"))} + c.options + QStringList{classes + QStringLiteral("/**/*.class")},
             m_tmp.path());
         ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
-        EXPECT_EQ(r.output.count(QStringLiteral("Decompiling ")), 3) << r.output.toStdString();
+        // Counter$Step lives inside Counter.java alone.
+        EXPECT_EQ(r.output.count(QStringLiteral("Decompiling ")), 2) << r.output.toStdString();
         EXPECT_EQ(filesBelow(tmp(c.outFolder)), c.files);
     }
     const QString counter = readText(tmp(QStringLiteral("src/org/veltrum/hello/Counter.java")));
     EXPECT_TRUE(counter.contains(QLatin1String("package org.veltrum.hello;")));
     EXPECT_TRUE(counter.contains(QLatin1String("switch"))) << counter.toStdString();
     EXPECT_TRUE(counter.contains(QLatin1String("for ("))) << counter.toStdString();
+    EXPECT_TRUE(counter.contains(QLatin1String("public static class Step"))) << counter.toStdString();
+    EXPECT_TRUE(counter.contains(QLatin1String("new Step("))) << counter.toStdString();
     EXPECT_TRUE(readText(tmp(QStringLiteral("src/org/veltrum/hello/MainActivity.java"))).contains(QLatin1String("\"Hello from Veltrum\"")));
 
     // Nothing to decompile is an error with a reason, not a silent success.
