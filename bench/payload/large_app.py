@@ -145,7 +145,7 @@ def main():
         t = time.time()
         apk = os.path.join(work, 'large.apk')
         apktool_run('b', '-a', aapt, '-p', framework, '-o', apk, tree)
-        step('apktool b (%d MB)' % (os.path.getsize(apk) >> 20), t)
+        step('apktool b (%.1f MB)' % (os.path.getsize(apk) / 1e6), t)
 
         header = '%-34s %-9s %6s %9s %9s %9s %7s %8s' % (
             'apk', 'enjarify', 'files', 'nested %', '$ imports', 'generics', 'failed', 'cpu s')
