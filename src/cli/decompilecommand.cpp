@@ -7,6 +7,7 @@
 #include "platform/executablefolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -24,7 +25,8 @@ namespace {
 using pipeline::OutputLine;
 
 const char kDecompileUsage[] =
-    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--jsonl]\n";
+    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--skip-libraries]\n"
+    "                                 [--jsonl [--progress]]\n";
 
 // Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
 // a cycle, ends the tool's process group and the job ends with its stop row.
@@ -62,15 +64,80 @@ private:
     struct sigaction m_old[std::size(kSignals)] = {};
 };
 
+// One line on a terminal's standard error that says how far the run is,
+// redrawn in place; the rows on standard output pass above it.
+class ProgressLine
+{
+public:
+    // Draws nothing unless standard error is a terminal.
+    ProgressLine() : m_enabled(::isatty(STDERR_FILENO)) {}
+    ~ProgressLine() { clear(); }
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+    void set(const pipeline::JobProgress &progress)
+    {
+        if (!m_enabled)
+            return;
+        m_text = progress.isActive() ? progress.text().toLocal8Bit() : QByteArray();
+        // At most ten redraws a second; the newest waits for the next pump.
+        m_waiting = true;
+        if (!m_lastDraw.isValid() || m_lastDraw.elapsed() >= kRedrawMs || m_text.isEmpty())
+            draw();
+    }
+    void pump()
+    {
+        if (m_waiting && m_lastDraw.elapsed() >= kRedrawMs)
+            draw();
+    }
+    // Before a row goes out, so that the row does not land on the line.
+    void clear()
+    {
+        if (m_enabled && m_shown) {
+            write("\r\x1b[K");
+            m_shown = false;
+        }
+    }
+    // After the row, the line comes back below it.
+    void restore()
+    {
+        if (m_enabled && !m_shown && !m_text.isEmpty())
+            draw();
+    }
+
+private:
+    static constexpr qint64 kRedrawMs = 100;
+
+    void draw()
+    {
+        write("\r\x1b[K" + m_text);
+        m_shown = !m_text.isEmpty();
+        m_waiting = false;
+        m_lastDraw.start();
+    }
+    static void write(const QByteArray &bytes)
+    {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    }
+
+    const bool m_enabled;
+    bool m_shown = false;
+    bool m_waiting = false;
+    QByteArray m_text;
+    QElapsedTimer m_lastDraw;
+};
+
 // Prints each row as it arrives: plain, with the row's colour as a 24-bit
-// ANSI background on a terminal, or one JSON object per row.
+// ANSI background on a terminal, or one JSON object per row (and, when asked,
+// one {"progress": ...} object whenever the progress changes).
 class ConsoleHost : public pipeline::JobHost
 {
 public:
     enum class Format { Plain, Coloured, JsonLines };
 
-    explicit ConsoleHost(Format format)
-        : m_format(format)
+    ConsoleHost(Format format, bool jsonProgress)
+        : m_format(format), m_jsonProgress(jsonProgress)
     {
     }
 
@@ -98,8 +165,27 @@ public:
             line = row.text.toLocal8Bit() + '\n';
             break;
         }
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fflush(stdout);
+        writeOut(line);
+    }
+
+    void setProgress(const pipeline::JobProgress &progress) override
+    {
+        m_progressLine.set(progress);
+        if (!m_jsonProgress || progress == m_lastProgress)
+            return;
+        m_lastProgress = progress;
+        QJsonObject object;
+        if (progress.isActive()) {
+            object = QJsonObject{{QStringLiteral("step"), progress.step},
+                                 {QStringLiteral("steps"), pipeline::JobProgress::Steps},
+                                 {QStringLiteral("tool"), progress.name},
+                                 {QStringLiteral("done"), progress.done},
+                                 {QStringLiteral("total"), progress.total},
+                                 {QStringLiteral("unit"), progress.unit}};
+        }
+        writeOut(QJsonDocument(QJsonObject{{QStringLiteral("progress"), object}})
+                     .toJson(QJsonDocument::Compact)
+                 + '\n');
     }
 
     void clearRows() override {}
@@ -118,11 +204,20 @@ public:
     void stopBanner() override {}
     void setDecompileEnabled(bool) override {}
     void setLog(const QStringList &) override {}
-    void pump() override {}
+    void pump() override { m_progressLine.pump(); }
 
 private:
-    static void printMessage(const QString &text)
+    void writeOut(const QByteArray &line)
     {
+        m_progressLine.clear();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+        m_progressLine.restore();
+    }
+
+    void printMessage(const QString &text)
+    {
+        m_progressLine.clear();
         const QByteArray line = text.toLocal8Bit() + '\n';
         std::fflush(stdout);
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
@@ -130,6 +225,9 @@ private:
     }
 
     Format m_format;
+    bool m_jsonProgress;
+    pipeline::JobProgress m_lastProgress;
+    ProgressLine m_progressLine;
 };
 
 } // namespace
@@ -143,9 +241,15 @@ int runDecompileCommand(const QStringList &args)
                                        QStringLiteral("DIR"));
     const QCommandLineOption noOverwriteOption(QStringLiteral("no-overwrite"),
                                                QStringLiteral("Leave an existing output folder alone."));
+    const QCommandLineOption skipLibrariesOption(
+        QStringLiteral("skip-libraries"),
+        QStringLiteral("Leave the classes of well-known library packages undecompiled."));
     const QCommandLineOption jsonlOption(QStringLiteral("jsonl"),
                                          QStringLiteral("One JSON object per row."));
-    parser.addOptions({outOption, noOverwriteOption, jsonlOption});
+    const QCommandLineOption progressOption(
+        QStringLiteral("progress"),
+        QStringLiteral("With --jsonl: a {\"progress\": ...} object whenever the progress changes."));
+    parser.addOptions({outOption, noOverwriteOption, skipLibrariesOption, jsonlOption, progressOption});
     const std::optional<QString> apk = arguments.parseSingle(args, QStringLiteral("APK"));
     if (!apk)
         return 2;
@@ -155,17 +259,20 @@ int runDecompileCommand(const QStringList &args)
         return arguments.usageError(QStringLiteral("--out needs a folder"));
     const bool overwrite = !parser.isSet(noOverwriteOption);
     const bool jsonl = parser.isSet(jsonlOption);
+    if (parser.isSet(progressOption) && !jsonl)
+        return arguments.usageError(QStringLiteral("--progress needs --jsonl"));
 
     pipeline::DecompileRequest request;
     request.apkPath = *apk;
     request.outputField = haveOut ? outputField : QDir::currentPath();
     request.executableFolder = platform::ExecutableFolder();
     request.overwriteDirectory = overwrite;
+    request.decompileLibraries = !parser.isSet(skipLibrariesOption);
 
     const auto format = jsonl ? ConsoleHost::Format::JsonLines
         : ::isatty(STDOUT_FILENO) ? ConsoleHost::Format::Coloured
                                   : ConsoleHost::Format::Plain;
-    ConsoleHost host(format);
+    ConsoleHost host(format, parser.isSet(progressOption));
     StopSignals stopSignals;
     pipeline::DecompileJob job(host, g_stopDecompile);
     const pipeline::JobOutcome outcome = job.run(request);

@@ -17,6 +17,7 @@ const QString kLastScan = QStringLiteral("LastScan");
 const QString kOptions = QStringLiteral("Options");
 const QString kSubDirScan = QStringLiteral("SubDirScan");
 const QString kOverWriteDir = QStringLiteral("OverWriteDir");
+const QString kDecompileLibraries = QStringLiteral("DecompileLibraries");
 
 } // namespace
 
@@ -41,6 +42,7 @@ Settings Settings::load(const QString &path)
     settings.lastScan = ini.readString(kDirectories, kLastScan, settings.lastScan);
     settings.subDirScan = ini.readBool(kOptions, kSubDirScan, true);
     settings.overwriteDir = ini.readBool(kOptions, kOverWriteDir, true);
+    settings.decompileLibraries = ini.readBool(kOptions, kDecompileLibraries, true);
     return settings;
 }
 
@@ -56,6 +58,7 @@ platform::IniWriteResult Settings::save(const QString &path) const
     ini->writeString(kDirectories, kLastScan, lastScan);
     ini->writeBool(kOptions, kSubDirScan, subDirScan);
     ini->writeBool(kOptions, kOverWriteDir, overwriteDir);
+    ini->writeBool(kOptions, kDecompileLibraries, decompileLibraries);
     return file.save(*ini);
 }
 

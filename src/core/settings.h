@@ -17,6 +17,7 @@ struct Settings
     QString lastScan = QDir::homePath();          // Directories/LastScan
     bool subDirScan = true;                       // Options/SubDirScan
     bool overwriteDir = true;                     // Options/OverWriteDir
+    bool decompileLibraries = true;               // Options/DecompileLibraries
 
     // The executable's folder and name with its last extension replaced by
     // ".ini": /opt/veltrum/veltrum gives /opt/veltrum/veltrum.ini.
@@ -26,7 +27,7 @@ struct Settings
 
     // A missing or unreadable file, section or key gives that key's default.
     static Settings load(const QString &path);
-    // Writes all five keys at once; a failure ("Unable to write to <path>")
+    // Writes all six keys at once; a failure ("Unable to write to <path>")
     // leaves the file as it was.
     [[nodiscard]] platform::IniWriteResult save(const QString &path) const;
 

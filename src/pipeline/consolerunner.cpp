@@ -80,11 +80,89 @@ private:
 
 } // namespace
 
+// One started tool: its process group, and its rows on their way out, or
+// held back while it runs behind another.
+struct BackgroundTool::Process
+{
+    Process(const ConsoleRunner::RowSink &liveSink, std::chrono::milliseconds partialLineWait,
+            bool held)
+        : live(liveSink), holding(held), lines(sink, partialLineWait)
+    {
+    }
+
+    // Everything read so far goes to the rows; true when there was anything.
+    bool takeOutput(const ConsoleRunner::Pump &pump)
+    {
+        bool took = false;
+        while (process.bytesAvailable() > 0) {
+            const QByteArray chunk = process.read(ConsoleRunner::ChunkSize);
+            if (chunk.isEmpty())
+                break;
+            took = true;
+            result.bytesRead += chunk.size();
+            lines.take(chunk);
+            // A read of short lines is thousands of rows: the window gets its
+            // turn after each read, not only once a cycle.
+            if (pump)
+                pump();
+        }
+        return took;
+    }
+    // After the last read, before any row of ours, so the tool's rows come first.
+    void takeRest()
+    {
+        takeOutput({});
+        lines.finish();
+    }
+    void report(const QString &text) { sink(OutputLine{text, colours::Red}); }
+    void release()
+    {
+        holding = false;
+        for (const OutputLine &row : heldRows)
+            live(row);
+        heldRows.clear();
+    }
+    void endGroup(std::chrono::milliseconds grace)
+    {
+        if (group > 0)
+            platform::EndProcessGroup(process, group, grace);
+    }
+
+    const ConsoleRunner::RowSink &live;
+    bool holding;
+    std::vector<OutputLine> heldRows;
+    const ConsoleRunner::RowSink sink = [this](const OutputLine &row) {
+        if (holding)
+            heldRows.push_back(row);
+        else
+            live(row);
+    };
+    ToolLines lines;
+    QProcess process;
+    qint64 group = 0;
+    QString name;
+    RunResult result;
+};
+
+BackgroundTool::BackgroundTool(ConsoleRunner &runner, std::unique_ptr<Process> process)
+    : m_runner(runner), m_process(std::move(process))
+{
+    m_runner.m_background.push_back(m_process.get());
+}
+
+BackgroundTool::~BackgroundTool()
+{
+    std::erase(m_runner.m_background, m_process.get());
+    m_process->endGroup(m_runner.m_timing.termGrace);
+}
+
 ConsoleRunner::ConsoleRunner(RowSink sink, Pump pump, const std::atomic_bool &stopFlag,
                              RunnerTiming timing)
     : m_sink(std::move(sink)), m_pump(std::move(pump)), m_stop(stopFlag), m_timing(timing)
 {
 }
+
+ConsoleRunner::~ConsoleRunner() = default;
 
 RunResult ConsoleRunner::runCommandLine(const QString &commandLine, const QString &workingDirectory,
                                         const QString &toolName)
@@ -102,17 +180,42 @@ RunResult ConsoleRunner::runCommandLine(const QString &commandLine, const QStrin
 RunResult ConsoleRunner::run(const QString &program, const QStringList &arguments,
                              const QString &workingDirectory, const QString &toolName)
 {
-    const QString name = toolName.isEmpty() ? QFileInfo(program).fileName() : toolName;
-    RunResult result;
-
     if (m_pump)
         m_pump();
     if (m_stop.load()) {
+        RunResult result;
         result.end = RunEnd::Stopped;
         return result;
     }
+    const std::unique_ptr<Process> tool = launch(program, arguments, workingDirectory, toolName, false);
+    return follow(*tool);
+}
 
-    QProcess process;
+std::unique_ptr<BackgroundTool> ConsoleRunner::start(const QString &program,
+                                                     const QStringList &arguments,
+                                                     const QString &workingDirectory,
+                                                     const QString &toolName)
+{
+    return std::unique_ptr<BackgroundTool>(
+        new BackgroundTool(*this, launch(program, arguments, workingDirectory, toolName, true)));
+}
+
+RunResult ConsoleRunner::finish(BackgroundTool &tool)
+{
+    Process &process = *tool.m_process;
+    std::erase(m_background, &process);
+    process.release();
+    return follow(process);
+}
+
+std::unique_ptr<BackgroundTool::Process> ConsoleRunner::launch(const QString &program,
+                                                               const QStringList &arguments,
+                                                               const QString &workingDirectory,
+                                                               const QString &toolName, bool held)
+{
+    auto tool = std::make_unique<Process>(m_sink, m_timing.partialLineWait, held);
+    tool->name = toolName.isEmpty() ? QFileInfo(program).fileName() : toolName;
+    QProcess &process = tool->process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!workingDirectory.isEmpty())
@@ -122,35 +225,35 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
     process.setChildProcessModifier(platform::BecomeProcessGroupLeader);
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) {
-        reportFailure(name + QStringLiteral(" could not be started (") + program
-                      + QStringLiteral("): ") + process.errorString());
+        tool->report(tool->name + QStringLiteral(" could not be started (") + program
+                     + QStringLiteral("): ") + process.errorString());
+        tool->result.end = RunEnd::FailedToStart;
+        return tool;
+    }
+    tool->group = process.processId();
+    return tool;
+}
+
+// Tools running behind the one in front: their pipes are emptied into their
+// held rows.
+void ConsoleRunner::readBackground()
+{
+    for (Process *tool : m_background) {
+        if (tool->group > 0 && tool->process.state() != QProcess::NotRunning)
+            tool->process.waitForReadyRead(0);
+        tool->takeOutput({});
+        tool->lines.showOverdue();
+    }
+}
+
+RunResult ConsoleRunner::follow(Process &tool)
+{
+    RunResult &result = tool.result;
+    if (tool.group <= 0) {
         result.end = RunEnd::FailedToStart;
         return result;
     }
-    const qint64 group = process.processId();
-
-    ToolLines lines(m_sink, m_timing.partialLineWait);
-    auto takeOutput = [&]() {
-        bool took = false;
-        while (process.bytesAvailable() > 0) {
-            const QByteArray chunk = process.read(ChunkSize);
-            if (chunk.isEmpty())
-                break;
-            took = true;
-            result.bytesRead += chunk.size();
-            lines.take(chunk);
-            // A read of short lines is thousands of rows: the window gets its
-            // turn after each read, not only once a cycle.
-            if (m_pump)
-                m_pump();
-        }
-        return took;
-    };
-    // After the last read, before any row of ours, so the tool's rows come first.
-    auto takeRest = [&]() {
-        takeOutput();
-        lines.finish();
-    };
+    QProcess &process = tool.process;
 
     QElapsedTimer sinceOutput;
     sinceOutput.start();
@@ -158,24 +261,25 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
         bool ended = process.waitForFinished(int(m_timing.cycle.count()));
         if (m_pump)
             m_pump();
-        if (takeOutput())
+        readBackground();
+        if (tool.takeOutput(m_pump))
             sinceOutput.restart();
-        lines.showOverdue();
+        tool.lines.showOverdue();
         ended = ended || process.state() == QProcess::NotRunning;
         if (ended)
             break;
         if (m_stop.load()) {
-            platform::EndProcessGroup(process, group, m_timing.termGrace);
-            takeRest();
+            tool.endGroup(m_timing.termGrace);
+            tool.takeRest();
             result.end = RunEnd::Stopped;
             return result;
         }
         if (sinceOutput.elapsed() >= m_timing.silenceLimit.count()) {
-            platform::EndProcessGroup(process, group, m_timing.termGrace);
-            takeRest();
-            reportFailure(name + QStringLiteral(" was ended after ")
-                          + secondsText(m_timing.silenceLimit)
-                          + QStringLiteral(" s without output"));
+            tool.endGroup(m_timing.termGrace);
+            tool.takeRest();
+            tool.report(tool.name + QStringLiteral(" was ended after ")
+                        + secondsText(m_timing.silenceLimit)
+                        + QStringLiteral(" s without output"));
             result.end = RunEnd::SilenceLimit;
             return result;
         }
@@ -184,18 +288,18 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
     // The tool has ended: everything still waiting is shown, and whatever it
     // left running in its group goes with it.
     process.waitForFinished(-1);
-    takeRest();
-    platform::EndProcessGroup(process, group, m_timing.termGrace);
+    tool.takeRest();
+    tool.endGroup(m_timing.termGrace);
 
     result.end = RunEnd::Exited;
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
     if (result.crashed) {
-        reportFailure(name + QStringLiteral(" was ended by signal ")
-                      + QString::number(result.exitCode));
+        tool.report(tool.name + QStringLiteral(" was ended by signal ")
+                    + QString::number(result.exitCode));
     } else if (result.exitCode != 0) {
-        reportFailure(name + QStringLiteral(" exited with status ")
-                      + QString::number(result.exitCode));
+        tool.report(tool.name + QStringLiteral(" exited with status ")
+                    + QString::number(result.exitCode));
     }
     return result;
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace veltrum::pipeline {
 
@@ -49,6 +51,27 @@ struct RunResult
 // hold the window up. The tool is started in a process group of its own, so
 // that ending it also ends whatever it started. The stop flag is only read,
 // never cleared: the caller owns it.
+class ConsoleRunner;
+
+// A tool started to run beside the one in front: what it writes is held
+// until ConsoleRunner::finish() brings it to the front. Letting it go ends
+// the tool and all it started.
+class BackgroundTool
+{
+public:
+    ~BackgroundTool();
+    BackgroundTool(const BackgroundTool &) = delete;
+    BackgroundTool &operator=(const BackgroundTool &) = delete;
+
+private:
+    friend class ConsoleRunner;
+    struct Process;
+    BackgroundTool(ConsoleRunner &runner, std::unique_ptr<Process> process);
+
+    ConsoleRunner &m_runner;
+    std::unique_ptr<Process> m_process;
+};
+
 class ConsoleRunner
 {
 public:
@@ -59,6 +82,9 @@ public:
 
     ConsoleRunner(RowSink sink, Pump pump, const std::atomic_bool &stopFlag,
                   RunnerTiming timing = {});
+    ~ConsoleRunner();
+    ConsoleRunner(const ConsoleRunner &) = delete;
+    ConsoleRunner &operator=(const ConsoleRunner &) = delete;
 
     // The command line is split into program and arguments as a shell-less
     // tokenizer would (double quotes group); it never passes through a shell.
@@ -69,13 +95,33 @@ public:
     RunResult run(const QString &program, const QStringList &arguments,
                   const QString &workingDirectory, const QString &toolName = QString());
 
+    // Starts a tool that runs while others run in front: its rows, and the
+    // row of a failed start, wait for finish(). Its output is read all the
+    // while, so it never stalls on a full pipe.
+    std::unique_ptr<BackgroundTool> start(const QString &program, const QStringList &arguments,
+                                          const QString &workingDirectory,
+                                          const QString &toolName = QString());
+    // Shows the rows the tool has written so far and goes on as run() does
+    // until it ends. Its silence counts from now at the earliest.
+    RunResult finish(BackgroundTool &tool);
+
 private:
+    friend class BackgroundTool;
+    using Process = BackgroundTool::Process;
+
     void reportFailure(const QString &text);
+
+    std::unique_ptr<Process> launch(const QString &program, const QStringList &arguments,
+                                    const QString &workingDirectory, const QString &toolName,
+                                    bool held);
+    RunResult follow(Process &tool);
+    void readBackground();
 
     RowSink m_sink;
     Pump m_pump;
     const std::atomic_bool &m_stop;
     RunnerTiming m_timing;
+    std::vector<Process *> m_background;
 };
 
 } // namespace veltrum::pipeline

@@ -1,6 +1,7 @@
 #include "pipeline/decompilejob.h"
 
 #include "pipeline/consolerunner.h"
+#include "pipeline/jobprogress.h"
 #include "pipeline/locations.h"
 #include "pipeline/timestamp.h"
 #include "platform/movedirectory.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace veltrum::pipeline {
 
@@ -98,6 +100,7 @@ public:
     Run(JobHost &host, std::atomic_bool &stop, JobTiming timing)
         : m_host(host),
           m_stop(stop),
+          m_timing(timing),
           m_runner([this](const OutputLine &row) { toolRow(row); }, [this] { m_host.pump(); }, stop,
                    RunnerTiming{timing.cycle, timing.silenceLimit})
     {
@@ -116,12 +119,21 @@ private:
     void progress(const QString &text) { add(TimeStamp() + text, colours::PaleBlue); }
     void toolRow(const OutputLine &row)
     {
-        add(row);
-        if (row.colour == colours::None) {
-            const QString line = lastLineOf(row.text);
-            if (!line.isEmpty())
-                m_lastToolLine = line;
+        if (row.colour != colours::None) {
+            add(row);
+            return;
         }
+        add(IsToolFailureRow(row.text) ? OutputLine{row.text, colours::Red} : row);
+        const QString line = lastLineOf(row.text);
+        if (!line.isEmpty())
+            m_lastToolLine = line;
+        if (m_step && m_step->take(row.text))
+            m_host.setProgress(m_step->progress());
+    }
+    void beginStep(StepProgress::Tool tool, int step, qint64 total)
+    {
+        m_step.emplace(tool, step, total);
+        m_host.setProgress(m_step->progress());
     }
     // Names what failed for the closing row, once, in the order it happened.
     void failed(const QString &what)
@@ -141,7 +153,15 @@ private:
                  bool *succeeded = nullptr)
     {
         m_lastToolLine.clear();
-        const RunResult result = m_runner.run(program, arguments, m_toolFolder, name);
+        return account(name, m_runner.run(program, arguments, m_toolFolder, name), succeeded);
+    }
+    bool finishTool(const QString &name, BackgroundTool &tool, bool *succeeded)
+    {
+        m_lastToolLine.clear();
+        return account(name, m_runner.finish(tool), succeeded);
+    }
+    bool account(const QString &name, const RunResult &result, bool *succeeded)
+    {
         if (succeeded)
             *succeeded = result.succeeded();
         if (!result.succeeded()) {
@@ -151,7 +171,15 @@ private:
         return result.end != RunEnd::Stopped;
     }
 
-    std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString &parent);
+    std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString &parent, bool report = true);
+    bool prepareWork(const QString &apk, const QString &apkName, const QString &outputFolder,
+                     bool report);
+    QStringList apktoolArguments(const QString &apkName, const QString &resultName) const;
+    std::unique_ptr<BackgroundTool> startResourcesEarly(const QString &apk, const QString &apkName,
+                                                        const QString &outputFolder,
+                                                        const QString &resultName);
+    bool decodeResources(const QString &apk, const QString &apkName, const QString &outputFolder,
+                         const QString &resultName, BackgroundTool *early);
     bool move(const QString &source, const QString &destination, const QString &step);
     QString stage(const QString &produced, const QString &kind, const QString &step);
     bool mayReplace(const QString &staged, const QString &destination, bool succeeded) const;
@@ -165,11 +193,13 @@ private:
 
     JobHost &m_host;
     std::atomic_bool &m_stop;
+    JobTiming m_timing;
     ConsoleRunner m_runner;
     QElapsedTimer m_clock;
     std::vector<OutputLine> m_rows;
     QStringList m_failures;
     QString m_lastToolLine;
+    std::optional<StepProgress> m_step; // the tool at work, while one is
     JobOutcome m_outcome;
     QString m_toolFolder;
     QString m_resources; // apktool's tree in the output folder; the sources go in its src
@@ -178,7 +208,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_staging; // in the output folder
 };
 
-std::unique_ptr<QTemporaryDir> DecompileJob::Run::makeWorkFolder(const QString &parent)
+std::unique_ptr<QTemporaryDir> DecompileJob::Run::makeWorkFolder(const QString &parent,
+                                                               bool report)
 {
     clearLeftoverWorkFolders(parent);
     auto folder = std::make_unique<QTemporaryDir>(
@@ -186,7 +217,8 @@ std::unique_ptr<QTemporaryDir> DecompileJob::Run::makeWorkFolder(const QString &
         + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
     if (folder->isValid())
         return folder;
-    error(QStringLiteral("Could not creat directory. ") + parent + QLatin1Char('/') + kWorkPrefix
+    if (report)
+        error(QStringLiteral("Could not creat directory. ") + parent + QLatin1Char('/') + kWorkPrefix
               + QStringLiteral("*: ") + folder->errorString(),
           QStringLiteral("making the work folder"));
     return nullptr;
@@ -275,6 +307,82 @@ void DecompileJob::Run::discardUnreadableJar()
         QFile::remove(m_jar);
 }
 
+// The private work folders and the copy apktool reads; false when they
+// could not be made (with rows saying so when report is set).
+bool DecompileJob::Run::prepareWork(const QString &apk, const QString &apkName,
+                                    const QString &outputFolder, bool report)
+{
+    if (m_staging)
+        return true;
+    m_work = makeWorkFolder(m_toolFolder, report);
+    if (m_work)
+        m_staging = makeWorkFolder(outputFolder, report);
+    if (!m_staging) {
+        m_work.reset();
+        return false;
+    }
+    const QString workApk = m_work->filePath(apkName);
+    if (copyReplacing(apk, workApk))
+        return true;
+    if (!report) {
+        m_staging.reset();
+        m_work.reset();
+        return false;
+    }
+    // apktool still gets its turn: its own rows say what it makes of it.
+    error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + workApk,
+          QStringLiteral("copying the APK"));
+    return true;
+}
+
+// apktool reads a copy in the private work folder and writes into it; the
+// paths it gets begin with the work folder's name, never with a dash.
+QStringList DecompileJob::Run::apktoolArguments(const QString &apkName,
+                                                const QString &resultName) const
+{
+    const QString work = QDir(m_toolFolder).relativeFilePath(m_work->path());
+    return {QStringLiteral("-jar"), QStringLiteral("apktool.jar"), QStringLiteral("d"),
+            QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"),
+            work + QStringLiteral("/res/") + resultName, work + QLatin1Char('/') + apkName};
+}
+
+// Any trouble here leaves the resources to their own step, which reports it
+// in its place.
+std::unique_ptr<BackgroundTool> DecompileJob::Run::startResourcesEarly(const QString &apk,
+                                                                       const QString &apkName,
+                                                                       const QString &outputFolder,
+                                                                       const QString &resultName)
+{
+    if (!prepareWork(apk, apkName, outputFolder, false))
+        return nullptr;
+    return m_runner.start(QStringLiteral("java"), apktoolArguments(apkName, resultName),
+                          m_toolFolder, QStringLiteral("apktool"));
+}
+
+// false when the run was stopped.
+bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkName,
+                                        const QString &outputFolder, const QString &resultName,
+                                        BackgroundTool *early)
+{
+    const QString apktool = QStringLiteral("apktool");
+    bool decoded = false;
+    if (early) {
+        if (!finishTool(apktool, *early, &decoded))
+            return false;
+    } else {
+        if (!prepareWork(apk, apkName, outputFolder, true))
+            return true;
+        if (!runTool(apktool, QStringLiteral("java"), apktoolArguments(apkName, resultName),
+                     &decoded))
+            return false;
+    }
+    QFile::remove(m_work->filePath(apkName));
+    installResources(stage(m_work->filePath(QStringLiteral("res/") + resultName),
+                           QStringLiteral("resources"), QStringLiteral("moving the resources")),
+                     decoded);
+    return true;
+}
+
 OutputLine DecompileJob::Run::closingRow() const
 {
     if (m_outcome.toolsSucceeded && m_outcome.stepsSucceeded) {
@@ -292,6 +400,8 @@ JobOutcome DecompileJob::Run::finish(JobEnd end)
 {
     if (end != JobEnd::Stopped)
         add(closingRow());
+    m_step.reset();
+    m_host.setProgress({});
     m_host.fitExtent();
     m_host.stopBanner();
     m_host.setDecompileEnabled(true);
@@ -382,6 +492,12 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     if (!copyReplacing(apk, apkCopy))
         error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + apkCopy, copyStep);
 
+    const DexCensus census = CountDexClasses(apk);
+    std::unique_ptr<BackgroundTool> resources;
+    if (m_timing.resourcesAlongside)
+        resources = startResourcesEarly(apk, apkName, outputFolder, resultName);
+
+    beginStep(StepProgress::Tool::Dex2jar, 1, census.classes);
     if (!runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"),
                  {QStringLiteral("dex2jar.sh"), apkCopy}))
         return stopped();
@@ -393,31 +509,11 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
         colours::PaleBlue);
     blank();
     progress(QStringLiteral(" Start To Get Resources From ") + apkName);
+    beginStep(StepProgress::Tool::Apktool, 2, census.dexFiles);
 
-    // apktool reads a copy in the private work folder and writes into it; the
-    // paths it gets begin with the work folder's name, never with a dash.
-    QString work;
-    m_work = makeWorkFolder(m_toolFolder);
-    if (m_work)
-        m_staging = makeWorkFolder(outputFolder);
-    if (m_staging) {
-        work = QDir(m_toolFolder).relativeFilePath(m_work->path());
-        const QString workApk = m_work->filePath(apkName);
-        if (!copyReplacing(apk, workApk))
-            error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + workApk, copyStep);
-        bool decoded = false;
-        if (!runTool(QStringLiteral("apktool"), QStringLiteral("java"),
-                     {QStringLiteral("-jar"), QStringLiteral("apktool.jar"), QStringLiteral("d"),
-                      QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"),
-                      work + QStringLiteral("/res/") + resultName,
-                      work + QLatin1Char('/') + apkName},
-                     &decoded))
-            return stopped();
-        QFile::remove(workApk);
-        installResources(stage(m_work->filePath(QStringLiteral("res/") + resultName),
-                               QStringLiteral("resources"), QStringLiteral("moving the resources")),
-                         decoded);
-    }
+    if (!decodeResources(apk, apkName, outputFolder, resultName, resources.get()))
+        return stopped();
+    resources.reset();
 
     blank();
     progress(QStringLiteral(" End To Get Resources From ") + apkName);
@@ -458,12 +554,16 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     blank();
     progress(QStringLiteral(" Start to decode classes to java"));
     bool decompiled = false;
-    if (!work.isEmpty()) {
-        if (!runTool(QStringLiteral("jad"), QStringLiteral("./jad"),
-                     {QStringLiteral("-o"), QStringLiteral("-r"), QStringLiteral("-sjava"),
-                      QStringLiteral("-d") + work + QStringLiteral("/src"),
-                      classes + QStringLiteral("/**/*.class")},
-                     &decompiled))
+    if (m_staging) {
+        const QString work = QDir(m_toolFolder).relativeFilePath(m_work->path());
+        QStringList arguments{QStringLiteral("-o"), QStringLiteral("-r"), QStringLiteral("-sjava"),
+                              QStringLiteral("-d") + work + QStringLiteral("/src")};
+        // The libraries' classes stay as class files: the app's own code sooner.
+        if (!request.decompileLibraries)
+            arguments.append(QStringLiteral("-xlibraries.txt"));
+        arguments.append(classes + QStringLiteral("/**/*.class"));
+        beginStep(StepProgress::Tool::Jad, 3, 0);
+        if (!runTool(QStringLiteral("jad"), QStringLiteral("./jad"), arguments, &decompiled))
             return stopped();
     }
     blank();

@@ -3,6 +3,7 @@
 #include "pipeline/jobhost.h"
 
 #include <QString>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,7 @@ struct DecompileRequest
     QString outputField;      // the output folder field's text (may be empty)
     QString executableFolder; // ends in a delimiter; holds the tool folder Data/
     bool overwriteDirectory = true; // "OverWrite Directory"
+    bool decompileLibraries = true; // "Decompile library packages"
 };
 
 enum class JobEnd {
@@ -40,10 +42,14 @@ struct JobTiming
 {
     std::chrono::milliseconds cycle{100};
     std::chrono::milliseconds silenceLimit{61000};
+    // apktool needs nothing of dex2jar's: with a core to spare it runs
+    // alongside dex2jar, its rows held back for their place.
+    bool resourcesAlongside = QThread::idealThreadCount() >= 2;
 };
 
-// The decompile job: dex2jar, apktool and jad in turn from the tool folder,
-// their output and the job's own progress rows going to the host. A rerun
+// The decompile job: dex2jar, apktool and jad from the tool folder, their
+// output and the job's own progress rows going to the host in that order
+// (apktool may work alongside dex2jar; its rows still come in their place). A rerun
 // replaces this APK's classes, resources and sources folders each as a whole,
 // and an earlier one only with the result of a step that worked.
 class DecompileJob

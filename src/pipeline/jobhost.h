@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/jobprogress.h"
 #include "pipeline/outputline.h"
 
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
     virtual void startBanner() = 0;
     virtual void stopBanner() = 0;
     virtual void setDecompileEnabled(bool enabled) = 0;
+    // How far the run is; an inactive progress when the run has ended.
+    virtual void setProgress(const JobProgress &progress) = 0;
 
     // Replaces the log pane's whole text (and its undo history) with these lines.
     virtual void setLog(const QStringList &lines) = 0;

@@ -190,6 +190,38 @@ qint64 ZipArchive::entryCount() const
     return d->entries;
 }
 
+QStringList ZipArchive::entryNames() const
+{
+    QStringList names;
+    names.reserve(d->entries);
+    for (qint64 index = 0; index < d->entries; ++index) {
+        const char *name = zip_get_name(d->archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        names.append(name ? QString::fromUtf8(name) : QString());
+    }
+    return names;
+}
+
+QByteArray ZipArchive::readStart(const QString &name, qint64 maxBytes) const
+{
+    if (!d->archive || maxBytes <= 0)
+        return {};
+    zip_file_t *entry = zip_fopen(d->archive, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    if (!entry)
+        return {};
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < maxBytes) {
+        const zip_int64_t got = zip_fread(entry, bytes.data() + filled,
+                                          static_cast<zip_uint64_t>(maxBytes - filled));
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    zip_fclose(entry);
+    bytes.truncate(filled);
+    return bytes;
+}
+
 bool ZipArchive::Private::ensureFolders(const QString &base, const QStringList &components, int count,
                                         bool &refused, QString &error)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,13 @@ public:
 
     // 0 when the archive could not be opened or read.
     qint64 entryCount() const;
+
+    // The stored names, in the archive's order (empty when it could not be opened).
+    QStringList entryNames() const;
+    // Up to maxBytes from the start of the entry of that name, uncompressed;
+    // empty when there is no such entry or it cannot be read. Enough for a
+    // header without unpacking a whole dex file.
+    QByteArray readStart(const QString &name, qint64 maxBytes) const;
 
     // Extracts every entry under baseFolder with its stored folder names,
     // replacing existing files and creating baseFolder (with its parents) when

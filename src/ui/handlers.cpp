@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -273,6 +274,7 @@ void TForm1::loadSettings()
     JvDirectoryEdit3->setText(settings.lastScan);
     CheckBox2->setChecked(settings.subDirScan);
     CheckBox1->setChecked(settings.overwriteDir);
+    CheckBox3->setChecked(settings.decompileLibraries);
 }
 
 void TForm1::saveSettings()
@@ -283,6 +285,7 @@ void TForm1::saveSettings()
     settings.lastScan = JvDirectoryEdit3->text();
     settings.subDirScan = CheckBox2->isChecked();
     settings.overwriteDir = CheckBox1->isChecked();
+    settings.decompileLibraries = CheckBox3->isChecked();
     const platform::IniWriteResult result = settings.save(m_settingsPath);
     if (!result.ok) {
         const QString text = result.message.isEmpty()
@@ -438,8 +441,10 @@ void TForm1::DisaasmBtnClick()
         request.outputField = JvDirectoryEdit4->path();
         request.executableFolder = m_executableFolder;
         request.overwriteDirectory = CheckBox1->isChecked();
+        request.decompileLibraries = CheckBox3->isChecked();
         job.run(request);
     } catch (...) {
+        showJobProgress({});
         stopBanner();
         throw;
     }
@@ -473,6 +478,19 @@ void TForm1::startBanner()
 void TForm1::stopBanner()
 {
     Image2->stop();
+}
+
+void TForm1::showJobProgress(const pipeline::JobProgress &progress)
+{
+    if (!progress.isActive()) {
+        ProgressBar1->hide();
+        return;
+    }
+    // An unknown amount shows as a bar that is at work but not how far.
+    ProgressBar1->setRange(0, progress.total > 0 ? int(qMin<qint64>(progress.total, INT_MAX)) : 0);
+    ProgressBar1->setValue(int(qMin<qint64>(progress.done, INT_MAX)));
+    ProgressBar1->setFormat(progress.text());
+    ProgressBar1->show();
 }
 
 void TForm1::setDecompileEnabled(bool enabled)

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -309,6 +310,14 @@ void TForm1::buildDecompilePage()
     Label11 = label("Label11", Panel13, QStringLiteral("Directory To Scan"), 520, 4, heading);
     Image2 = named<widgets::BusyBanner>("Image2", Panel13);
     Image2->setGeometry(691, 1, widgets::BusyBanner::PictureWidth, widgets::BusyBanner::PictureHeight);
+    // How far a run is, in the free stretch of the strip left of the banner
+    // (the folder label sits between them); shown only while a run goes on.
+    ProgressBar1 = named<QProgressBar>("ProgressBar1", Panel13);
+    ProgressBar1->setGeometry(265, 1, 250, widgets::BusyBanner::PictureHeight);
+    ProgressBar1->setFont(WindowFont());
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+    ProgressBar1->hide();
     Label12 = named<QLabel>("Label12", QStringLiteral("c:\\"), Panel13);
     Label12->setFont(heading);
     Label12->resize(100, 16);
@@ -419,7 +428,7 @@ void TForm1::buildOptionsPage()
     const QFont heading = HeadingFont();
     JvgGroupBox1 = named<CollapsibleGroupBox>("JvgGroupBox1", QStringLiteral("Genral"), TabSheet2);
     JvgGroupBox1->setFont(heading);
-    JvgGroupBox1->setGeometry(6, 7, 185, 79);
+    JvgGroupBox1->setGeometry(6, 7, 185, 105);
     CheckBox2 = named<QCheckBox>("CheckBox2", QStringLiteral("Include subfolders"), JvgGroupBox1);
     CheckBox2->setFont(heading);
     CheckBox2->setGeometry(4, 25, 173, 17);
@@ -428,6 +437,12 @@ void TForm1::buildOptionsPage()
     CheckBox1->setFont(heading);
     CheckBox1->setGeometry(4, 51, 173, 17);
     CheckBox1->setChecked(true);
+    CheckBox3 = named<QCheckBox>("CheckBox3", QStringLiteral("Decompile library packages"), JvgGroupBox1);
+    CheckBox3->setFont(heading);
+    CheckBox3->setGeometry(4, 77, 178, 17);
+    CheckBox3->setChecked(true);
+    setHint(CheckBox3, QStringLiteral("Untick to leave androidx, kotlin, Google Play services and the\n"
+                                      "like as class files and read the app's own code sooner"));
 }
 
 void TForm1::buildHelpPage()

@@ -13,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QProgressBar;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -28,6 +29,7 @@ class QAbstractButton;
 
 namespace veltrum::pipeline {
 struct OutputLine;
+struct JobProgress;
 }
 namespace veltrum::panes {
 class PaneCommands;
@@ -103,6 +105,7 @@ public:
     QPushButton *DisaasmBtn, *BitBtn6, *BitBtn2, *BitBtn3;
     QLineEdit *Edit1;
     widgets::BusyBanner *Image2;
+    QProgressBar *ProgressBar1;
     widgets::OutputPaneView *ListBox2, *ListBox3;
     widgets::CollapsibleSplitter *JvNetscapeSplitter2;
     QWidget *Dock971, *Toolbar971;
@@ -131,7 +134,7 @@ public:
 
     // Page "Options"
     CollapsibleGroupBox *JvgGroupBox1;
-    QCheckBox *CheckBox2, *CheckBox1;
+    QCheckBox *CheckBox2, *CheckBox1, *CheckBox3;
 
     // Page "Help"
     UrlLabel *ProUrlLabel1;
@@ -208,6 +211,7 @@ public:
     void startBanner();
     void stopBanner();
     void setDecompileEnabled(bool enabled);
+    void showJobProgress(const pipeline::JobProgress &progress);
     void setLogLines(const QStringList &lines);
     // Keeps the window alive inside long loops: processes pending events at
     // most once per ~10 ms.

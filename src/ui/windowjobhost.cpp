@@ -12,6 +12,7 @@ void WindowJobHost::warn(const QString &text) { m_form.dialogs().warning(&m_form
 void WindowJobHost::startBanner() { m_form.startBanner(); }
 void WindowJobHost::stopBanner() { m_form.stopBanner(); }
 void WindowJobHost::setDecompileEnabled(bool enabled) { m_form.setDecompileEnabled(enabled); }
+void WindowJobHost::setProgress(const pipeline::JobProgress &progress) { m_form.showJobProgress(progress); }
 void WindowJobHost::setLog(const QStringList &lines) { m_form.setLogLines(lines); }
 void WindowJobHost::pump() { m_form.pump(); }
 

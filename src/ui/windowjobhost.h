@@ -20,6 +20,7 @@ public:
     void startBanner() override;
     void stopBanner() override;
     void setDecompileEnabled(bool enabled) override;
+    void setProgress(const pipeline::JobProgress &progress) override;
     void setLog(const QStringList &lines) override;
     void pump() override;
 

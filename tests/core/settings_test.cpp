@@ -22,7 +22,8 @@ using veltrum::test::writeBytes;
 namespace {
 
 
-Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite)
+Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite,
+              bool libraries = true)
 {
     Settings s;
     s.outputFolder = std::move(out);
@@ -30,6 +31,7 @@ Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite)
     s.lastScan = std::move(scan);
     s.subDirScan = sub;
     s.overwriteDir = overwrite;
+    s.decompileLibraries = libraries;
     return s;
 }
 
@@ -64,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyFile", QByteArray(), make("", "", QDir::homePath(), true, true)},
         LoadCase{"AllKeys",
                  "[Directories]\r\nOutPut=/o\r\nPROJECT=\"/a/my game.apk\"\r\nLastScan=/scan\r\n"
-                 "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0\r\n",
-                 make("/o", "/a/my game.apk", "/scan", false, false)},
+                 "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0\r\nDecompileLibraries=0\r\n",
+                 make("/o", "/a/my game.apk", "/scan", false, false, false)},
         LoadCase{"OtherLetterCase", "[directories]\noutPut=/o\nproject=/p\n[OPTIONS]\noverwritedir=0\n",
                  make("/o", "/p", QDir::homePath(), true, false)},
         LoadCase{"SubDirScanTwo", "[Options]\nSubDirScan=2\n", make("", "", QDir::homePath(), true, true)},
@@ -78,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                  make("", "", QDir::homePath(), true, true)}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(SettingsSave, FirstSaveWritesAllFiveKeysInOrder)
+TEST(SettingsSave, FirstSaveWritesAllSixKeysInOrder)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("veltrum.ini");
-    const Settings settings = make("/out", "/apps/game.apk", "c:\\", true, false);
+    const Settings settings = make("/out", "/apps/game.apk", "c:\\", true, false, false);
     ASSERT_TRUE(settings.save(path).ok);
     EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/out\nPROJECT=/apps/game.apk\nLastScan=c:\\\n\n"
-                               "[Options]\nSubDirScan=1\nOverWriteDir=0\n");
+                               "[Options]\nSubDirScan=1\nOverWriteDir=0\nDecompileLibraries=0\n");
     EXPECT_EQ(Settings::load(path), settings);
 }
 
@@ -97,7 +99,7 @@ TEST(SettingsSave, OtherSectionsAndKeysSurviveUnchanged)
                      "[Directories]\r\nLastScan=/old\r\n");
     ASSERT_TRUE(make("", "/p.apk", "/new", true, true).save(path).ok);
     EXPECT_EQ(readBytes(path), "[Window]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=1\r\nExtra=\xe9t\xe9\r\n"
-                               "OverWriteDir=1\r\n\r\n"
+                               "OverWriteDir=1\r\nDecompileLibraries=1\r\n\r\n"
                                "[Directories]\r\nLastScan=/new\r\nOutPut=\r\nPROJECT=/p.apk\r\n");
 }
 

@@ -75,6 +75,7 @@ public:
         enabled = on;
         events << (on ? QStringLiteral("enabled") : QStringLiteral("disabled"));
     }
+    void setProgress(const JobProgress &now) override { progress.push_back(now); }
     void setLog(const QStringList &lines) override { log = lines; }
     void pump() override { if (onPump) onPump(*this); }
 
@@ -87,6 +88,7 @@ public:
     }
 
     std::vector<OutputLine> rows;
+    std::vector<JobProgress> progress;
     QStringList events, confirms, warnings;
     std::optional<QStringList> log;
     bool banner = false;

@@ -1,0 +1,125 @@
+#include "pipeline/jobprogress.h"
+
+#include "platform/ziparchive.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace veltrum::pipeline {
+
+namespace {
+
+const QString kClasses = QStringLiteral("classes");
+
+// The leading number of a row such as "25000 classes processed".
+qint64 leadingNumber(QStringView row, QStringView rest)
+{
+    if (!row.endsWith(rest))
+        return -1;
+    bool ok = false;
+    const qint64 number = row.first(row.size() - rest.size()).toLongLong(&ok);
+    return ok && number >= 0 ? number : -1;
+}
+
+bool isDexEntry(const QString &name)
+{
+    static const QRegularExpression dex(QStringLiteral("^classes\\d*\\.dex$"));
+    return dex.match(name).hasMatch();
+}
+
+} // namespace
+
+QString JobProgress::text() const
+{
+    QString text = QStringLiteral("step %1 of %2: %3").arg(step).arg(Steps).arg(name);
+    if (total > 0)
+        text += QStringLiteral(" - %1 / %2 %3").arg(done).arg(total).arg(unit);
+    return text;
+}
+
+StepProgress::StepProgress(Tool tool, int step, qint64 total)
+    : m_tool(tool)
+{
+    m_progress.step = step;
+    m_progress.total = total;
+    switch (tool) {
+    case Tool::Dex2jar:
+        m_progress.name = QStringLiteral("dex2jar");
+        m_progress.unit = kClasses;
+        break;
+    case Tool::Apktool:
+        m_progress.name = QStringLiteral("apktool");
+        m_progress.unit = QStringLiteral("dex files");
+        break;
+    case Tool::Jad:
+        m_progress.name = QStringLiteral("jad");
+        m_progress.unit = kClasses;
+        break;
+    }
+}
+
+bool StepProgress::take(QStringView row)
+{
+    const JobProgress before = m_progress;
+    switch (m_tool) {
+    case Tool::Dex2jar:
+        // "1000 classes processed", every thousand classes.
+        if (const qint64 n = leadingNumber(row, u" classes processed"); n >= 0)
+            m_progress.done = n;
+        break;
+    case Tool::Apktool:
+        // "I: Baksmaling classes2.dex...", once per dex file.
+        if (row.startsWith(u"I: Baksmaling classes") && row.contains(u".dex"))
+            ++m_progress.done;
+        break;
+    case Tool::Jad:
+        // "jad: 23000 classes to decompile in 12 batches (...)", then
+        // "Decompiling com/example/Main..." for each class.
+        if (row.startsWith(u"Decompiling ")) {
+            ++m_progress.done;
+        } else if (row.startsWith(u"jad: ")) {
+            const QStringView rest = row.sliced(5);
+            const qsizetype space = rest.indexOf(u' ');
+            if (space > 0 && rest.sliced(space).startsWith(u" classes to decompile")) {
+                bool ok = false;
+                const qint64 total = rest.first(space).toLongLong(&ok);
+                if (ok && total >= 0) {
+                    m_progress.total = total;
+                    m_progress.done = 0;
+                }
+            }
+        }
+        break;
+    }
+    // A retried batch names its classes again; the bar never runs past its end.
+    if (m_progress.total > 0 && m_progress.done > m_progress.total)
+        m_progress.done = m_progress.total;
+    return m_progress != before;
+}
+
+bool IsToolFailureRow(QStringView row)
+{
+    return row.startsWith(u"jad: ") && row.contains(u"ran out of memory");
+}
+
+DexCensus CountDexClasses(const QString &apkPath)
+{
+    // class_defs_size, a little-endian uint32 at 0x60 of the 0x70-byte header.
+    constexpr qint64 kHeaderSize = 0x70;
+    constexpr qint64 kClassDefsSize = 0x60;
+    DexCensus census;
+    const platform::ZipArchive apk(apkPath);
+    const QStringList names = apk.entryNames();
+    for (const QString &name : names) {
+        if (!isDexEntry(name))
+            continue;
+        const QByteArray header = apk.readStart(name, kHeaderSize);
+        if (header.size() < kHeaderSize || !header.startsWith("dex\n"))
+            continue;
+        ++census.dexFiles;
+        census.classes += qFromLittleEndian<quint32>(header.constData() + kClassDefsSize);
+    }
+    return census;
+}
+
+} // namespace veltrum::pipeline

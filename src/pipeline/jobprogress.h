@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace veltrum::pipeline {
+
+// How far a run is: which of its tools is at work, and how much of its work
+// it has reported done. Shown beside the busy banner and on the command
+// line's progress line, never as a row.
+struct JobProgress
+{
+    static constexpr int Steps = 3;
+
+    int step = 0;     // 1..Steps; 0 when no run is going on
+    QString name;     // the tool: "dex2jar", "apktool", "jad"
+    qint64 done = 0;
+    qint64 total = 0; // 0 while the tool's amount of work is not known
+    QString unit;     // what done and total count: "classes", "dex files"
+
+    bool isActive() const { return step > 0; }
+    // "step 1 of 3: dex2jar - 1000 / 25072 classes"; without the count
+    // while the total is unknown.
+    QString text() const;
+
+    bool operator==(const JobProgress &) const = default;
+};
+
+// Reads one tool's rows for the progress it reports. Each tool says it its
+// own way: enjarify counts every thousand classes, apktool names each dex
+// file it disassembles, jad announces its total and names each class.
+class StepProgress
+{
+public:
+    enum class Tool { Dex2jar, Apktool, Jad };
+
+    // total: what the job knows beforehand (0 when nothing).
+    StepProgress(Tool tool, int step, qint64 total);
+
+    // True when the row changed the progress.
+    bool take(QStringView row);
+
+    const JobProgress &progress() const { return m_progress; }
+
+private:
+    Tool m_tool;
+    JobProgress m_progress;
+};
+
+// The rows a tool writes that the window shows red: a decompiler process
+// that ran out of memory.
+bool IsToolFailureRow(QStringView row);
+
+// What the APK's dex files hold, read from their headers alone.
+struct DexCensus
+{
+    int dexFiles = 0;
+    qint64 classes = 0;
+};
+DexCensus CountDexClasses(const QString &apkPath);
+
+} // namespace veltrum::pipeline
