@@ -25,8 +25,7 @@ namespace {
 using pipeline::OutputLine;
 
 const char kDecompileUsage[] =
-    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--skip-libraries]\n"
-    "                                 [--jsonl [--progress]]\n";
+    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--jsonl [--progress]]\n";
 
 // Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
 // a cycle, ends the tool's process group and the job ends with its stop row.

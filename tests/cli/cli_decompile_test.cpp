@@ -268,6 +268,7 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         {{"decompile", "a.apk", "--bogus"}, 2, "Unknown option 'bogus'"},
         {{"decompile", "a.apk", "b.apk"}, 2, "only one APK may be given"},
         {{"decompile", "a.apk", "--out="}, 2, "--out needs a folder"},
+        {{"decompile", "a.apk", "--progress"}, 2, "--progress needs --jsonl"},
         {{"decompile", "/no/such/file.apk"}, 2, "File Dose Not Exist"},
         {{"decompile", ""}, 2, "No project File"},
         {{"decompile", "/tmp"}, 2, "File Dose Not Exist"},
@@ -280,8 +281,53 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         const QByteArray all = process.readAllStandardOutput() + process.readAllStandardError();
         EXPECT_TRUE(all.contains(c.stderrText)) << all.toStdString();
         if (c.args.isEmpty())
-            EXPECT_TRUE(all.contains("decompile APK [--out DIR] [--no-overwrite] [--jsonl]"));
+            EXPECT_TRUE(all.contains("decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--jsonl [--progress]]"));
     }
+}
+
+// With --progress the rows are as ever, and progress objects come between
+// them: each tool's step in turn, counts that only grow, none at the end.
+TEST(CliDecompileProgressTest, JsonProgressObjectsFollowTheSteps)
+{
+    QTemporaryDir out;
+    QProcess process;
+    process.start(cli(), {QStringLiteral("decompile"),
+                          veltrum::test::binaryDir() + QStringLiteral("/samples/HelloVeltrum.apk"),
+                          QStringLiteral("--out"), out.path(), QStringLiteral("--jsonl"),
+                          QStringLiteral("--progress")});
+    ASSERT_TRUE(process.waitForFinished(300000));
+    EXPECT_EQ(process.exitCode(), 0);
+    std::vector<QJsonObject> progress;
+    int rows = 0;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.contains(QStringLiteral("progress")))
+            progress.push_back(object.value(QStringLiteral("progress")).toObject());
+        else
+            rows += object.contains(QStringLiteral("text")) ? 1 : 0;
+    }
+    EXPECT_GT(rows, 10);
+    ASSERT_GE(progress.size(), 4u);
+    EXPECT_TRUE(progress.back().isEmpty());
+    QStringList tools;
+    for (size_t i = 0; i + 1 < progress.size(); ++i) {
+        const QJsonObject &p = progress[i];
+        EXPECT_EQ(p.value(QStringLiteral("steps")).toInt(), 3);
+        const QString tool = p.value(QStringLiteral("tool")).toString();
+        if (tools.isEmpty() || tools.back() != tool)
+            tools << tool;
+        const qint64 total = p.value(QStringLiteral("total")).toInteger();
+        if (total > 0)
+            EXPECT_LE(p.value(QStringLiteral("done")).toInteger(), total) << tool.toStdString();
+    }
+    EXPECT_EQ(tools, (QStringList{"dex2jar", "apktool", "jad"}));
+    // The sample's one dex file holds its classes; the decompiler names each.
+    const QJsonObject &jad = progress[progress.size() - 2];
+    EXPECT_EQ(jad.value(QStringLiteral("tool")).toString(), QStringLiteral("jad"));
+    EXPECT_GT(jad.value(QStringLiteral("total")).toInteger(), 0);
+    EXPECT_EQ(jad.value(QStringLiteral("done")).toInteger(), jad.value(QStringLiteral("total")).toInteger());
 }
 
 TEST(CliDecompileUsageTest, NoOverwriteDeclinesAnExistingFolder)

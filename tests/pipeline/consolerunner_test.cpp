@@ -146,6 +146,58 @@ TEST_F(ConsoleRunnerTest, StopEndsTheToolAndItsChildrenWithinACycle)
     EXPECT_FALSE(processAlive("child.pid"));
 }
 
+// A tool started behind another keeps working (it is not held up by a full
+// pipe: it writes far more than a pipe holds), its rows wait for finish(),
+// and its silence counts only from there.
+TEST_F(ConsoleRunnerTest, BackgroundToolRunsAlongsideAndItsRowsComeWhenFinished)
+{
+    const QString behind = script("behind.sh",
+                                  "echo first\nhead -c 300000 /dev/zero | tr '\\0' 'x'; echo\n"
+                                  "touch behind.done\necho last\n");
+    const QString front = script("front.sh",
+                                 "i=0; while [ ! -e behind.done ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                 "[ -e behind.done ] && echo saw it\n");
+    ConsoleRunner runner([this](const OutputLine &row) { m_rows.push_back(row); }, {}, m_stop,
+                         RunnerTiming{100ms, 1500ms});
+    const std::unique_ptr<BackgroundTool> tool =
+        runner.start(behind, {}, m_dir.path(), QStringLiteral("behind"));
+    EXPECT_TRUE(runner.run(front, {}, m_dir.path()).succeeded());
+    EXPECT_EQ(toolRows(), QStringList{"saw it"}) << "the background's rows are held";
+    // Longer than the silence limit since its last output, yet it is not ended.
+    QThread::msleep(1800);
+    EXPECT_TRUE(runner.finish(*tool).succeeded());
+    const QStringList rows = toolRows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(1), "first");
+    EXPECT_EQ(rows.at(2).size(), 300000);
+    EXPECT_EQ(rows.at(3), "last");
+}
+
+TEST_F(ConsoleRunnerTest, BackgroundToolThatIsLetGoIsEndedAndOneThatCannotStartSaysSoWhenFinished)
+{
+    {
+        ConsoleRunner runner([this](const OutputLine &row) { m_rows.push_back(row); }, {}, m_stop);
+        const QString sleeper = script("sleeper.sh", "sleep 60 &\necho $! > child.pid\necho $$ > tool.pid\nwait\n");
+        std::unique_ptr<BackgroundTool> tool = runner.start(sleeper, {}, m_dir.path());
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(m_dir.filePath("child.pid")) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        ASSERT_TRUE(processAlive("tool.pid"));
+        tool.reset();
+        EXPECT_FALSE(processAlive("tool.pid"));
+        EXPECT_FALSE(processAlive("child.pid"));
+    }
+    m_rows.clear();
+    ConsoleRunner runner([this](const OutputLine &row) { m_rows.push_back(row); }, {}, m_stop);
+    const std::unique_ptr<BackgroundTool> missing =
+        runner.start(m_dir.filePath("no-such-tool"), {}, m_dir.path(), QStringLiteral("missing"));
+    EXPECT_TRUE(m_rows.empty());
+    EXPECT_EQ(runner.finish(*missing).end, RunEnd::FailedToStart);
+    ASSERT_EQ(redRows().size(), 1u);
+    EXPECT_TRUE(redRows().front().text.startsWith("missing could not be started"));
+}
+
 TEST_F(ConsoleRunnerTest, StopSetBeforeTheStartStartsNothing)
 {
     const QString tool = script("never.sh", "touch ran\n");

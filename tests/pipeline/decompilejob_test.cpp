@@ -22,16 +22,18 @@ using namespace std::chrono_literals;
 namespace {
 
 // Stand-ins for the three tools. They behave as the real ones do towards the
-// job (where they write, what they take) and obey STANDIN_HANG, so that a test
-// can hold one of them while it presses Stop, and STANDIN_FAIL, so that one of
-// them fails after it wrote part of its result. A held dex2jar has already
+// job (where they write, what they take, how they report progress) and obey
+// STANDIN_HANG (a comma-separated list), so that a test can hold tools while
+// it presses Stop, and STANDIN_FAIL, so that one of them fails after it
+// wrote part of its result. A held dex2jar has already
 // opened its jar, as enjarify does before it converts anything.
 const QByteArray kDex2jar = R"SH(input=$1
 dir=$(dirname -- "$input"); name=$(basename -- "$input")
 case $name in *.*) base=${name%.*} ;; *) base=$name ;; esac
 jar=$dir/${base}_dex2jar.jar
+echo "2 classes processed"
 echo "dex2jar on $name"
-if [ "$STANDIN_HANG" = dex2jar ]; then : > "$jar"; echo $$ > "$STANDIN_PIDS/dex2jar.pid"; echo "dex2jar running"; sleep 60; fi
+case ,$STANDIN_HANG, in *,dex2jar,*) : > "$jar"; echo $$ > "$STANDIN_PIDS/dex2jar.pid"; echo "dex2jar running"; sleep 60 ;; esac
 case $name:$STANDIN_FAIL in *noclasses*|*:dex2jar) rm -f -- "$jar"; echo "no classes.dex"; exit 1 ;; esac
 cp -- "$STANDIN_JAR" "$jar"
 )SH";
@@ -42,21 +44,25 @@ printf '%s\n' "$*" >> "$here/java.log"
 [ "$1 $2 $3" = "-jar apktool.jar d" ] || { echo "unexpected: $*"; exit 2; }
 [ -f apktool.jar ] || { echo "not run from the tool folder"; exit 2; }
 while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; esac; last=$1; shift; done
-if [ "$STANDIN_HANG" = apktool ]; then echo $$ > "$STANDIN_PIDS/apktool.pid"; echo "apktool running"; sleep 60; fi
+case ,$STANDIN_HANG, in *,apktool,*) echo $$ > "$STANDIN_PIDS/apktool.pid"; echo "apktool running"; sleep 60 ;; esac
 [ -f "$last" ] || { echo "no such apk: $last"; exit 1; }
 if [ "$STANDIN_FAIL" = apktool ]; then mkdir -p "$out/half"; echo "apktool failed"; exit 1; fi
 mkdir -p "$out/res/values" "$out/smali" && echo '<manifest/>' > "$out/AndroidManifest.xml"
 echo "I: Using Apktool on $(basename -- "$last")"
+echo "I: Baksmaling classes.dex..."
 )SH";
 
-const QByteArray kJad = R"SH(# jad -o -r -sjava -d<dir> <folder>/**/*.class
+const QByteArray kJad = R"SH(# jad -o -r -sjava -d<dir> [-x<list>] <folder>/**/*.class
+printf '%s\n' "$*" > "$STANDIN_PIDS/jad.args"
 while [ $# -gt 0 ]; do case $1 in -d*) dest=${1#-d} ;; -*) ;; *) pattern=$1 ;; esac; shift; done
 root=${pattern%%/\*\*/*}
 echo "jad on $pattern"
-if [ "$STANDIN_HANG" = jad ]; then echo $$ > "$STANDIN_PIDS/jad.pid"; echo "jad running"; sleep 60; fi
+case ,$STANDIN_HANG, in *,jad,*) echo $$ > "$STANDIN_PIDS/jad.pid"; echo "jad running"; sleep 60 ;; esac
 if [ "$STANDIN_FAIL" = jad ]; then mkdir -p "$dest/half" && echo "half" > "$dest/half/Half.java"; echo "jad failed"; exit 1; fi
+echo "jad: $(find "$root" -name '*.class' | wc -l) classes to decompile in 1 batches (1 Java processes, heap 64 MB each)"
+[ -n "$STANDIN_OOM" ] && echo "jad: batch 1 of 1 ran out of memory (Java heap 64 MB, set VELTRUM_JAVA_HEAP_MB to change it); 1 classes given up"
 find "$root" -name '*.class' | while IFS= read -r f; do
-    rel=${f#"$root"/}; mkdir -p "$dest/$(dirname -- "$rel")"; echo "class" > "$dest/${rel%.class}.java"
+    rel=${f#"$root"/}; echo "Decompiling ${rel%.class}..."; mkdir -p "$dest/$(dirname -- "$rel")"; echo "class" > "$dest/${rel%.class}.java"
 done
 )SH";
 
@@ -146,6 +152,7 @@ protected:
         qputenv("STANDIN_PIDS", m_root.path().toLocal8Bit());
         qunsetenv("STANDIN_HANG");
         qunsetenv("STANDIN_FAIL");
+        qunsetenv("STANDIN_OOM");
     }
 
     void TearDown() override
@@ -153,6 +160,7 @@ protected:
         qputenv("PATH", m_oldPath);
         qunsetenv("STANDIN_HANG");
         qunsetenv("STANDIN_FAIL");
+        qunsetenv("STANDIN_OOM");
     }
 
     static void writeFile(const QString &path, const QByteArray &content)
@@ -193,7 +201,8 @@ protected:
         request.outputField = outputField.isNull() ? m_out : outputField;
         request.executableFolder = m_exe;
         request.overwriteDirectory = overwrite;
-        DecompileJob job(jobHost, m_stop, JobTiming{100ms, 20000ms});
+        request.decompileLibraries = m_decompileLibraries;
+        DecompileJob job(jobHost, m_stop, JobTiming{100ms, 20000ms, m_alongside});
         return job.run(request);
     }
 
@@ -214,6 +223,8 @@ protected:
     QString m_exe, m_tools, m_out, m_apps, m_jar;
     QByteArray m_oldPath;
     std::atomic_bool m_stop{false};
+    bool m_alongside = true;
+    bool m_decompileLibraries = true;
     RecordingHost host;
 };
 
@@ -300,40 +311,102 @@ std::vector<Expected> completeRun(const QString &folderRow, const QString &apkNa
     };
 }
 
+// apktool alongside dex2jar or after it: the same rows in the same place.
 TEST_F(DecompileJobTest, CompleteRunAddsTheRowsInOrderAndLeavesTheLayout)
 {
-    const QString path = apk(QStringLiteral("my.app.apk"));
-    const QDateTime from = QDateTime::currentDateTime();
-    const JobOutcome outcome = run(path);
-    const QDateTime to = QDateTime::currentDateTime();
+    for (const bool alongside : {true, false}) {
+        SCOPED_TRACE(alongside ? "apktool alongside dex2jar" : "apktool after dex2jar");
+        m_alongside = alongside;
+        host = RecordingHost();
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        QFile::remove(m_root.filePath(QStringLiteral("bin/java.log")));
+        const QString path = apk(QStringLiteral("my.app.apk"));
+        const QDateTime from = QDateTime::currentDateTime();
+        const JobOutcome outcome = run(path);
+        const QDateTime to = QDateTime::currentDateTime();
 
-    EXPECT_EQ(outcome.end, JobEnd::Completed);
-    EXPECT_TRUE(outcome.toolsSucceeded);
-    EXPECT_TRUE(outcome.stepsSucceeded);
-    const QString folder = m_out + QStringLiteral("/OutPut_my.app");
-    EXPECT_EQ(outcome.outputFolder, folder);
-    expectRows(host.rows,
-               completeRun(QStringLiteral("Trying to Create a directory."), QStringLiteral("my.app.apk"),
-                           folder, folder + QStringLiteral("/my.app_dex2jar.jar")),
-               from, to);
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_TRUE(outcome.toolsSucceeded);
+        EXPECT_TRUE(outcome.stepsSucceeded);
+        const QString folder = m_out + QStringLiteral("/OutPut_my.app");
+        EXPECT_EQ(outcome.outputFolder, folder);
+        expectRows(host.rows,
+                   completeRun(QStringLiteral("Trying to Create a directory."), QStringLiteral("my.app.apk"),
+                               folder, folder + QStringLiteral("/my.app_dex2jar.jar")),
+                   from, to);
 
-    EXPECT_EQ(host.events, (QStringList{"banner on", "clear", "disabled", "fit", "banner off", "enabled"}));
-    ASSERT_TRUE(host.log.has_value());
-    ASSERT_EQ(host.log->size(), qsizetype(host.rows.size()));
-    for (size_t i = 0; i < host.rows.size(); ++i)
-        EXPECT_EQ(host.log->at(qsizetype(i)), host.rows[i].text);
+        EXPECT_EQ(host.events, (QStringList{"banner on", "clear", "disabled", "fit", "banner off", "enabled"}));
+        ASSERT_TRUE(host.log.has_value());
+        ASSERT_EQ(host.log->size(), qsizetype(host.rows.size()));
+        for (size_t i = 0; i < host.rows.size(); ++i)
+            EXPECT_EQ(host.log->at(qsizetype(i)), host.rows[i].text);
 
-    for (const char *entry : {"my.app.apk", "my.app_dex2jar.jar", "my.app_dex2jar/a/b/C.class",
-                              "my.app_dex2jar/D.class", "my.app/AndroidManifest.xml", "my.app/res",
-                              "my.app/smali", "my.app/src/a/b/C.java", "my.app/src/D.java"})
-        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(entry))) << entry;
-    // apktool got the framework folder and its output folder, from the tool folder.
-    QFile calls(m_root.filePath(QStringLiteral("bin/java.log")));
-    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(calls.readAll().startsWith("-jar apktool.jar d -p framework -o .run-"));
-    // The private work folder is gone.
-    EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"apktool.jar", "dex2jar.sh", "framework", "jad", "lib"}));
+        for (const char *entry : {"my.app.apk", "my.app_dex2jar.jar", "my.app_dex2jar/a/b/C.class",
+                                  "my.app_dex2jar/D.class", "my.app/AndroidManifest.xml", "my.app/res",
+                                  "my.app/smali", "my.app/src/a/b/C.java", "my.app/src/D.java"})
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(entry))) << entry;
+        // apktool got the framework folder and its output folder, from the tool folder.
+        QFile calls(m_root.filePath(QStringLiteral("bin/java.log")));
+        ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(calls.readAll().startsWith("-jar apktool.jar d -p framework -o .run-"));
+        // The private work folder is gone.
+        EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"apktool.jar", "dex2jar.sh", "framework", "jad", "lib"}));
+    }
+}
+
+// Each tool's reports move the progress of its own step; the run ends with
+// none. Unticked library packages reach jad as the list beside it, and a
+// decompiler that ran out of memory is a red row.
+TEST_F(DecompileJobTest, ProgressFollowsEachToolAndTheLibraryChoiceReachesJad)
+{
+    m_decompileLibraries = false;
+    qputenv("STANDIN_OOM", "1");
+    ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
+
+    ASSERT_FALSE(host.progress.empty());
+    EXPECT_FALSE(host.progress.back().isActive());
+    auto last = [this](const QString &tool) {
+        JobProgress found;
+        for (const JobProgress &p : host.progress)
+            if (p.name == tool)
+                found = p;
+        return found;
+    };
+    EXPECT_EQ(last(QStringLiteral("dex2jar")).text(), QStringLiteral("step 1 of 3: dex2jar"));
+    EXPECT_EQ(last(QStringLiteral("dex2jar")).done, 2);
+    EXPECT_EQ(last(QStringLiteral("apktool")).step, 2);
+    EXPECT_EQ(last(QStringLiteral("apktool")).done, 1);
+    EXPECT_EQ(last(QStringLiteral("jad")).text(), QStringLiteral("step 3 of 3: jad - 2 / 2 classes"));
+    // The steps come in their order, never back.
+    for (size_t i = 1; i + 1 < host.progress.size(); ++i)
+        EXPECT_GE(host.progress[i].step, host.progress[i - 1].step);
+
+    QFile args(m_root.filePath(QStringLiteral("jad.args")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(args.readAll().contains(" -xlibraries.txt "));
+    const auto oom = std::find_if(host.rows.begin(), host.rows.end(), [](const OutputLine &row) {
+        return row.text.contains(QStringLiteral("ran out of memory"));
+    });
+    ASSERT_NE(oom, host.rows.end());
+    EXPECT_EQ(oom->colour, colours::Red);
+}
+
+// Stop while dex2jar works ends apktool, working alongside, as well; its
+// rows never show, as its step never came.
+TEST_F(DecompileJobTest, StopDuringDex2jarEndsApktoolWorkingAlongside)
+{
+    qputenv("STANDIN_HANG", "dex2jar,apktool");
+    host.onPump = [this](RecordingHost &h) {
+        if (h.anyRowContains(QStringLiteral("dex2jar running")) && alive(QStringLiteral("apktool")))
+            m_stop = true;
+    };
+    EXPECT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Stopped);
+    EXPECT_FALSE(alive(QStringLiteral("dex2jar")));
+    EXPECT_FALSE(alive(QStringLiteral("apktool")));
+    EXPECT_FALSE(host.anyRowContains(QStringLiteral("apktool running")));
+    EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
 }
 
 TEST_F(DecompileJobTest, MissingInputEndsWithAWarningAndChangesNothing)
