@@ -4,7 +4,8 @@
 // close query, so no settings file is written.
 // --screenshots DIR saves a picture of each page instead; with --apk APK and
 // --out FOLDER it first decompiles that APK and opens its first Java source,
-// so the pictures show the window at work.
+// so the pictures show the window at work, and one of the DeCompile page
+// mid-run, once the decompiler is a third of the way through.
 #include "ui/hintstyle.h"
 #include "ui/main.h"
 #include "widgets/pathedit.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
@@ -78,6 +80,18 @@ int main(int argc, char *argv[])
         const QString out = args.value(args.indexOf(QStringLiteral("--out")) + 1);
         QTimer::singleShot(300, &app, [&] {
             if (args.contains(QStringLiteral("--apk"))) {
+                // The run keeps the window alive through its pump; the timer
+                // fires there.
+                auto *midRun = new QTimer(form);
+                QObject::connect(midRun, &QTimer::timeout, form, [&, midRun] {
+                    const QProgressBar *bar = form->ProgressBar1;
+                    if (bar->isVisible() && bar->format().contains(QLatin1String(": jad"))
+                        && bar->maximum() > 0 && bar->value() * 3 >= bar->maximum()) {
+                        form->grab().save(folder + QStringLiteral("/decompile-running.png"));
+                        midRun->stop();
+                    }
+                });
+                midRun->start(50);
                 QDir().mkpath(out);
                 form->JvDirectoryEdit4->setText(out);
                 form->JvDirectoryEdit2->setText(apk);

@@ -21,6 +21,13 @@ qint64 leadingNumber(QStringView row, QStringView rest)
     return ok && number >= 0 ? number : -1;
 }
 
+const QRegularExpression &translatedAtTheEnd()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d+) classes translated successfully, (\\d+) classes had errors$"));
+    return pattern;
+}
+
 bool isDexEntry(const QString &name)
 {
     static const QRegularExpression dex(QStringLiteral("^classes\\d*\\.dex$"));
@@ -63,9 +70,15 @@ bool StepProgress::take(QStringView row)
     const JobProgress before = m_progress;
     switch (m_tool) {
     case Tool::Dex2jar:
-        // "1000 classes processed", every thousand classes.
-        if (const qint64 n = leadingNumber(row, u" classes processed"); n >= 0)
+        // "1000 classes processed", every thousand classes, and at its end
+        // "25072 classes translated successfully, 0 classes had errors".
+        if (const qint64 n = leadingNumber(row, u" classes processed"); n >= 0) {
             m_progress.done = n;
+        } else if (row.contains(u" translated successfully, ")) {
+            const QRegularExpressionMatch end = translatedAtTheEnd().match(row.toString());
+            if (end.hasMatch())
+                m_progress.done = end.capturedView(1).toLongLong() + end.capturedView(2).toLongLong();
+        }
         break;
     case Tool::Apktool:
         // "I: Baksmaling classes2.dex...", once per dex file.

@@ -350,9 +350,10 @@ TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
     form->PageControl1->setCurrentWidget(form->TabSheet2);
     auto *box = form->JvgGroupBox1;
     EXPECT_EQ(box->caption(), QStringLiteral("Genral"));
-    EXPECT_EQ(box->geometry(), QRect(6, 7, 185, 79));
+    EXPECT_EQ(box->geometry(), QRect(6, 7, 185, 105));
     EXPECT_EQ(form->CheckBox2->text(), QStringLiteral("Include subfolders"));
     EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("OverWrite Directory"));
+    EXPECT_EQ(form->CheckBox3->text(), QStringLiteral("Decompile library packages"));
 
     // A click below the caption band does nothing.
     mouse(box, QEvent::MouseButtonPress, QPoint(100, 60));
@@ -362,13 +363,14 @@ TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
     EXPECT_TRUE(box->isCollapsed());
     EXPECT_TRUE(form->CheckBox2->isHidden());
     EXPECT_TRUE(form->CheckBox1->isHidden());
+    EXPECT_TRUE(form->CheckBox3->isHidden());
     EXPECT_TRUE(waitFor([box] { return box->height() == veltrum::ui::CollapsibleGroupBox::CaptionHeight; }));
 
     mouse(box, QEvent::MouseButtonPress, QPoint(20, 5));
     EXPECT_FALSE(box->isCollapsed());
-    EXPECT_TRUE(waitFor([&] { return box->height() == 79 && form->CheckBox1->isVisible(); }));
-    EXPECT_TRUE(form->CheckBox2->isVisible());
-    EXPECT_TRUE(form->CheckBox1->isChecked() && form->CheckBox2->isChecked());
+    EXPECT_TRUE(waitFor([&] { return box->height() == 105 && form->CheckBox1->isVisible(); }));
+    EXPECT_TRUE(form->CheckBox2->isVisible() && form->CheckBox3->isVisible());
+    EXPECT_TRUE(form->CheckBox1->isChecked() && form->CheckBox2->isChecked() && form->CheckBox3->isChecked());
 }
 
 } // namespace

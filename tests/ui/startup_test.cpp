@@ -113,7 +113,7 @@ TEST_F(StartupTest, ActivationFillsStatusBarsAndRepeatsHarmlessly)
     }
 }
 
-TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllFiveKeys)
+TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllSixKeys)
 {
     QDir(folder.path()).mkdir(QStringLiteral("Data"));
     {
@@ -121,7 +121,8 @@ TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllFiveKeys)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[Directories]\r\nOutPut=/out\r\nPROJECT=\"/apps/\"game\".apk\"\r\nLastScan="
                 + folder.path().toUtf8()
-                + "\r\n[Options]\r\nSubDirScan=0\r\nOverWriteDir=0x1\r\n[Other]\r\nkeep=me\r\n");
+                + "\r\n[Options]\r\nSubDirScan=0\r\nOverWriteDir=0x1\r\nDecompileLibraries=0\r\n"
+                  "[Other]\r\nkeep=me\r\n");
     }
     auto form = makeForm();
     EXPECT_EQ(form->JvDirectoryEdit4->text(), QStringLiteral("/out"));
@@ -131,14 +132,16 @@ TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllFiveKeys)
     EXPECT_EQ(form->Label12->text(), folder.path());
     EXPECT_FALSE(form->CheckBox2->isChecked());
     EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(form->CheckBox3->isChecked());
 
     form->show();
+    form->CheckBox3->setChecked(true);
     form->JvDirectoryEdit3->setText(QStringLiteral("/elsewhere"));
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(dialogs.errors.isEmpty());
     const QString ini = readAll(settingsPath());
     for (const char *line : {"OutPut=/out", "PROJECT=/apps/game.apk", "LastScan=/elsewhere",
-                             "SubDirScan=0", "OverWriteDir=1", "keep=me"})
+                             "SubDirScan=0", "OverWriteDir=1", "DecompileLibraries=1", "keep=me"})
         EXPECT_TRUE(ini.contains(QLatin1String(line))) << line << "\n" << ini.toStdString();
 }
 
