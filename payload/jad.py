@@ -257,6 +257,17 @@ def is_file(path):
     return os.path.isfile(path) and not os.path.islink(path)
 
 
+def safe_name(name):
+    """Whether an internal name can become <out>/<name>.java inside <out>:
+    the name comes from the class file, so no absolute path, no `.` or `..`
+    or empty part, no backslash or control character."""
+    if not name or name.startswith('/') or '\\' in name:
+        return False
+    if any(ord(c) < 32 or c == '\x7f' for c in name):
+        return False
+    return all(part not in ('', '.', '..') for part in name.split('/'))
+
+
 def find_classes(root, mask, recursive):
     if not recursive:
         try:
@@ -297,6 +308,9 @@ def gather(paths, jar_path, say):
                 say('jad: %s is no class file, skipped' % path)
                 continue
             name, is_top = info
+            if not safe_name(name):
+                say('jad: %s names its class %r, which cannot be a file name; skipped' % (path, name))
+                continue
             if name in seen:
                 say('jad: %s holds %s a second time, skipped' % (path, name))
                 continue
@@ -440,6 +454,8 @@ class Runner:
                 job.current = None
                 if what == 'timeout':
                     self.skipped(name)
+                elif what == 'failed':
+                    self.failed = True
             return
         if text.startswith('Terminating due to java.lang.OutOfMemoryError'):
             return  # -XX:+ExitOnOutOfMemoryError's own line: ours follows

@@ -25,6 +25,7 @@ import argparse
 import glob
 import os
 import re
+import resource
 import shutil
 import struct
 import subprocess
@@ -126,7 +127,10 @@ def tree_rss_kb(root):
 
 
 def measure(cmd, env=None, cwd=None):
-    """(seconds, peak MB of the tree, exit status, output tail)."""
+    """(seconds, peak MB of the tree, exit status, output tail, CPU seconds
+    of the tree: the machine may be shared, and CPU time shows the work
+    whatever the neighbours do)."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     log = tempfile.TemporaryFile()
     proc = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT)
@@ -135,9 +139,11 @@ def measure(cmd, env=None, cwd=None):
         peak = max(peak, tree_rss_kb(proc.pid))
         time.sleep(0.25)
     seconds = time.monotonic() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     log.seek(0)
     tail = log.read()[-2000:].decode('utf-8', 'replace')
-    return seconds, peak / 1024.0, proc.returncode, tail
+    return seconds, peak / 1024.0, proc.returncode, tail, cpu
 
 
 def count_java(folder):
@@ -224,22 +230,23 @@ def main():
             wanted = set(args.only.split(','))
             runs = [r for r in runs if r[0] in wanted]
 
-        header = '%-13s %9s %9s %7s %7s' % ('run', 'seconds', 'peak MB', 'status', 'files')
-        print(header)
+        header = '%-13s %9s %9s %9s %7s %7s' % ('run', 'seconds', 'cpu s', 'peak MB', 'status', 'files')
+        print(header, flush=True)
         print('-' * len(header))
         results = {}
         for name, fn in runs:
-            seconds, peak, status, tail, files = fn()
-            results[name] = (seconds, peak)
-            print('%-13s %9.1f %9.0f %7d %7d' % (name, seconds, peak, status, files), flush=True)
+            seconds, peak, status, tail, cpu, files = fn()
+            results[name] = (seconds, peak, cpu)
+            print('%-13s %9.1f %9.1f %9.0f %7d %7d' % (name, seconds, cpu, peak, status, files), flush=True)
             if status != 0:
                 print(tail)
         print('-' * len(header))
         for a, b in (('choice', 'peer'), ('jvms=1', 'peer'), ('jvms=2', 'jvms=1'),
                      ('1 core', 'peer 1 core'), ('2 cores', 'peer 2 cores'), ('choice', 'old')):
             if a in results and b in results:
-                print('%-8s / %-12s time %.2fx  peak memory %.2fx  (target time <= 1.10x against the peer)'
-                      % (a, b, results[a][0] / results[b][0], results[a][1] / max(results[b][1], 1)))
+                print('%-8s / %-12s time %.2fx  cpu %.2fx  peak memory %.2fx  (peer: time target <= 1.10x)'
+                      % (a, b, results[a][0] / results[b][0], results[a][2] / max(results[b][2], 0.01),
+                         results[a][1] / max(results[b][1], 1)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

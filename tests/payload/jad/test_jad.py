@@ -10,6 +10,7 @@ import filecmp
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -72,6 +73,54 @@ class PlanTest(unittest.TestCase):
                              env=dict(os.environ, PYTHONPATH=os.path.join(SOURCE, 'payload')),
                              capture_output=True, text=True, check=True).stdout
         self.assertEqual(out.strip(), '1')
+
+
+def class_file(name, access=0x21, inner_of_itself=False):
+    """A minimal class file named `name` (optionally listing itself in
+    InnerClasses, as a nested class does)."""
+    def utf8(text):
+        b = text.encode()
+        return b'\x01' + struct.pack('>H', len(b)) + b
+    pool = [utf8(name), b'\x07\x00\x01', utf8('java/lang/Object'), b'\x07\x00\x03', utf8('InnerClasses')]
+    attrs = b''
+    count = 0
+    if inner_of_itself:
+        attrs = struct.pack('>HIHHHHH', 5, 10, 1, 2, 0, 0, 0x8)
+        count = 1
+    return (b'\xca\xfe\xba\xbe' + struct.pack('>HHH', 0, 52, len(pool) + 1) + b''.join(pool)
+            + struct.pack('>HHHHHHH', access, 2, 4, 0, 0, 0, count) + attrs)
+
+
+class NamesTest(unittest.TestCase):
+    def test_class_info(self):
+        table = [
+            (class_file('a/b/C'), ('a/b/C', True)),
+            (class_file('a/b/C$D', inner_of_itself=True), ('a/b/C$D', False)),
+            (class_file('a/b/C$1', access=0x1021), ('a/b/C$1', False)),   # synthetic
+            (b'PK\x03\x04', None),
+        ]
+        for data, want in table:
+            self.assertEqual(jad.class_info(data), want)
+
+    def test_names_that_are_no_file_names(self):
+        table = [('a/b/C', True), ('C', True), ('a/b$c/C$1', True), ('../x', False), ('a/../../x', False),
+                 ('/etc/x', False), ('a//b', False), ('a/./b', False), ('a\\b', False), ('a/b\nc', False),
+                 ('', False)]
+        for name, want in table:
+            self.assertEqual(jad.safe_name(name), want, name)
+        with tempfile.TemporaryDirectory() as work:
+            paths = []
+            for i, name in enumerate(('../../evil', 'good/Fine')):
+                paths.append(os.path.join(work, '%d.class' % i))
+                with open(paths[-1], 'wb') as f:
+                    f.write(class_file(name))
+            said = []
+            top = jad.gather(paths, os.path.join(work, 'all.jar'), said.append)
+            self.assertEqual(top, ['good/Fine'])
+            self.assertEqual(len(said), 1)
+            self.assertIn('cannot be a file name', said[0])
+            with zipfile.ZipFile(os.path.join(work, 'all.jar')) as z:
+                self.assertEqual(z.namelist(), ['good/Fine.class'])
 
 
 class PackagesTest(unittest.TestCase):

@@ -17,6 +17,7 @@
  *   @veltrum done <internal/name>       its source is written
  *   @veltrum timeout <internal/name>    it took longer than the limit: abandoned, no file
  *   @veltrum notype <internal/name>     Procyon did not take it for a top-level class
+ *   @veltrum failed <internal/name>     its source could not be written
  * The launcher (jad.py) reads the @veltrum lines and relays the others.
  *
  * Exit status: 0 done; 2 bad arguments; 3 out of memory (also what
@@ -201,7 +202,12 @@ public final class Driver {
     }
 
     static void write(Path out, String name, String text) throws IOException {
-        Path target = out.resolve(name + ".java");
+        // The name comes from a class file: it must not lead out of <out>
+        // (jad.py turns such names away; this is the second lock).
+        Path target = out.resolve(name + ".java").normalize();
+        if (!target.startsWith(out.normalize()) || target.equals(out.normalize())) {
+            throw new IOException("a class name that leads outside the output folder: " + name);
+        }
         Path folder = target.getParent();
         Files.createDirectories(folder);
         Path tmp = Files.createTempFile(folder, ".veltrum-jad.", ".tmp");
@@ -298,8 +304,13 @@ public final class Driver {
                 }
                 line("@veltrum notype " + name);
             } else {
-                write(out, name, result.text);
-                line("@veltrum done " + name);
+                try {
+                    write(out, name, result.text);
+                    line("@veltrum done " + name);
+                } catch (IOException e) {
+                    System.err.println("jad: cannot write the source of " + name + ": " + e.getMessage());
+                    line("@veltrum failed " + name);
+                }
             }
             if (++sinceCache % CLASSES_PER_CACHE == 0) {
                 metadata = new NoRetryMetadataSystem(loader);
