@@ -56,7 +56,7 @@ EXIT_STUCK = 4
 DRIVER_CLASS = 'org.veltrum.jad.Driver'
 # A process that prints nothing for this long past the time limit is ended:
 # its class counts as timed out and the rest of its batch goes on in a new one.
-SILENCE_GRACE = 15
+SILENCE_GRACE = 10
 
 
 # ---------------------------------------------------------------- the plan
