@@ -26,7 +26,12 @@ MODE_FILE = 0o100644
 MODE_EXEC = 0o100755
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-LAUNCHERS = ("dex2jar.sh", "jad")
+LAUNCHERS = ("dex2jar.sh", "jad", "jad.py")
+# Data files beside the launchers.
+DATA_FILES = ("libraries.txt",)
+# Our driver for Procyon (jad.py runs it): payload/jaddriver/, compiled here.
+DRIVER_DIR = os.path.join(HERE, "jaddriver")
+DRIVER_MAIN = "org.veltrum.jad.Driver"
 
 SIGNATURE_SUFFIXES = (".SF", ".RSA", ".DSA", ".EC")
 
@@ -240,6 +245,35 @@ def enjarify_files(package_dir):
     return files
 
 
+def driver_jar(javac, source_dir, class_path):
+    """Compiles our driver against Procyon's jars into a jar of fixed bytes
+    (javac's output depends only on the sources and the compiler)."""
+    sources = []
+    for root, dirs, names in os.walk(source_dir):
+        dirs.sort()
+        sources += [os.path.join(root, n) for n in sorted(names) if n.endswith(".java")]
+    if not sources:
+        raise PayloadError("no Java sources in %s" % source_dir)
+    if not javac:
+        raise PayloadError("no javac on the search path (package default-jdk-headless)")
+    with tempfile.TemporaryDirectory(prefix="veltrum-jad.") as out:
+        cmd = [javac, "--release", "11", "-nowarn", "-Xlint:none", "-encoding", "UTF-8",
+               "-cp", os.pathsep.join(class_path), "-d", out] + sources
+        done = subprocess.run(cmd, capture_output=True, text=True)
+        if done.returncode != 0:
+            raise PayloadError("javac failed on %s:\n%s%s" % (source_dir, done.stdout, done.stderr))
+        entries = {}
+        for root, dirs, names in os.walk(out):
+            for n in names:
+                full = os.path.join(root, n)
+                with open(full, "rb") as f:
+                    entries[os.path.relpath(full, out).replace(os.sep, "/")] = f.read()
+    entries["META-INF/MANIFEST.MF"] = (
+        "Manifest-Version: 1.0\r\nMain-Class: %s\r\nClass-Path: procyon.jar\r\n"
+        "Created-By: Veltrum payload recipe\r\n\r\n" % DRIVER_MAIN).encode("ascii")
+    return write_zip(entries)
+
+
 def build(args):
     apktool_roots = sorted(os.path.join(args.apktool_dir, n)
                            for n in os.listdir(args.apktool_dir) if n.endswith(".jar"))
@@ -254,11 +288,15 @@ def build(args):
         "Data/framework/1.apk": framework_apk(args.framework_res),
     }
     entries.update(enjarify_files(args.enjarify_dir))
+    entries["Data/lib/veltrum-jad.jar"] = driver_jar(args.javac, args.driver_dir, procyon_jars)
     modes = {}
     for name in LAUNCHERS:
         with open(os.path.join(args.launcher_dir, name), "rb") as f:
             entries["Data/" + name] = f.read()
         modes["Data/" + name] = MODE_EXEC
+    for name in DATA_FILES:
+        with open(os.path.join(args.launcher_dir, name), "rb") as f:
+            entries["Data/" + name] = f.read()
 
     # Licences: one copyright file per bundled Debian package, and a NOTICE
     # that says which package went where.
@@ -332,6 +370,8 @@ def main(argv=None):
     p.add_argument("--procyon-jar", default="/usr/share/java/procyon-decompiler.jar")
     p.add_argument("--enjarify-dir",
                    default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "enjarify", "enjarify"))
+    p.add_argument("--driver-dir", default=DRIVER_DIR, help="sources of our Procyon driver")
+    p.add_argument("--javac", default=shutil.which("javac"))
     p.add_argument("--framework-res", default="/usr/share/android-framework-res/framework-res.apk")
     args = p.parse_args(argv)
     try:

@@ -1,0 +1,322 @@
+/*
+ * Veltrum's batch driver for the Procyon decompiler (Data/lib/veltrum-jad.jar).
+ *
+ *   java -cp veltrum-jad.jar:procyon.jar org.veltrum.jad.Driver \
+ *        <classes.jar> <output folder> <list of names> <seconds per class>
+ *
+ * Types resolve against the whole <classes.jar> (and the Java runtime), as
+ * Procyon's own `-jar` mode does; only the top-level classes named in the
+ * list (internal names, one a line) are decompiled, each into
+ * <output folder>/<internal/name>.java (written under a temporary name, then
+ * renamed), nested classes inside their outer class's source.  The settings
+ * are those of `java -jar procyon.jar -jar <jar> -o <folder>` with no other
+ * option.
+ *
+ * Standard output, one whole line each, flushed:
+ *   Decompiling <internal/name>...      before a class is started
+ *   @veltrum done <internal/name>       its source is written
+ *   @veltrum timeout <internal/name>    it took longer than the limit: abandoned, no file
+ *   @veltrum notype <internal/name>     Procyon did not take it for a top-level class
+ *   @veltrum failed <internal/name>     its source could not be written
+ * The launcher (jad.py) reads the @veltrum lines and relays the others.
+ *
+ * Exit status: 0 done; 2 bad arguments; 3 out of memory (also what
+ * -XX:+ExitOnOutOfMemoryError gives); 4 abandoned threads piled up
+ * (MAX_STUCK still running): the launcher starts a new process for the rest
+ * of the list.
+ */
+package org.veltrum.jad;
+
+import com.strobel.assembler.InputTypeLoader;
+import com.strobel.assembler.metadata.CompositeTypeLoader;
+import com.strobel.assembler.metadata.DeobfuscationUtilities;
+import com.strobel.assembler.metadata.ITypeLoader;
+import com.strobel.assembler.metadata.JarTypeLoader;
+import com.strobel.assembler.metadata.MetadataSystem;
+import com.strobel.assembler.metadata.TypeDefinition;
+import com.strobel.assembler.metadata.TypeReference;
+import com.strobel.decompiler.DecompilationOptions;
+import com.strobel.decompiler.DecompilerSettings;
+import com.strobel.decompiler.PlainTextOutput;
+import com.strobel.decompiler.languages.java.JavaFormattingOptions;
+
+import java.io.File;
+import java.io.IOException;
+import java.io.OutputStreamWriter;
+import java.io.PrintStream;
+import java.io.StringWriter;
+import java.io.Writer;
+import java.nio.charset.Charset;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.StandardCopyOption;
+import java.util.ArrayList;
+import java.util.HashSet;
+import java.util.List;
+import java.util.Set;
+import java.util.concurrent.SynchronousQueue;
+import java.util.concurrent.TimeUnit;
+import java.util.jar.JarFile;
+import java.util.logging.Level;
+import java.util.logging.Logger;
+
+public final class Driver {
+    static final int EXIT_USAGE = 2;
+    static final int EXIT_OUT_OF_MEMORY = 3;
+    static final int EXIT_STUCK = 4;
+    /** Abandoned threads still running that end the process: one stuck class
+     *  may go on beside the next, a second ends the process. */
+    static final int MAX_STUCK = 2;
+    /** Procyon's own driver starts a new metadata cache every 100 classes. */
+    static final int CLASSES_PER_CACHE = 100;
+
+    private static final PrintStream OUT = new PrintStream(
+        new java.io.FileOutputStream(java.io.FileDescriptor.out), false);
+
+    /** Procyon's NoRetryMetadataSystem (package-private there): a type that
+     *  failed to resolve is not looked for again. */
+    static final class NoRetryMetadataSystem extends MetadataSystem {
+        private final Set<String> failed = new HashSet<>();
+
+        NoRetryMetadataSystem(ITypeLoader loader) {
+            super(loader);
+        }
+
+        @Override
+        protected TypeDefinition resolveType(String descriptor, boolean mightBePrimitive) {
+            if (failed.contains(descriptor)) {
+                return null;
+            }
+            TypeDefinition result = super.resolveType(descriptor, mightBePrimitive);
+            if (result == null) {
+                failed.add(descriptor);
+            }
+            return result;
+        }
+    }
+
+    /** What a worker hands back: the source text, or null when Procyon did
+     *  not take the name for a top-level class. */
+    static final class Result {
+        final String name;
+        final String text;
+        final Throwable error;
+
+        Result(String name, String text, Throwable error) {
+            this.name = name;
+            this.text = text;
+            this.error = error;
+        }
+    }
+
+    static final class Task {
+        final String name;
+        final MetadataSystem metadata;
+        final SynchronousQueue<Result> reply = new SynchronousQueue<>();
+
+        Task(String name, MetadataSystem metadata) {
+            this.name = name;
+            this.metadata = metadata;
+        }
+    }
+
+    /** One decompiling thread; a stuck one is abandoned and a new one made. */
+    static final class Worker extends Thread {
+        final SynchronousQueue<Task> tasks = new SynchronousQueue<>();
+        final DecompilationOptions options;
+        volatile boolean abandoned;
+
+        Worker(DecompilationOptions options, int number) {
+            super("veltrum-jad-worker-" + number);
+            this.options = options;
+            setDaemon(true);
+        }
+
+        @Override
+        public void run() {
+            while (!abandoned) {
+                Task task;
+                try {
+                    task = tasks.take();
+                } catch (InterruptedException e) {
+                    return;
+                }
+                Result result;
+                try {
+                    result = decompile(task.metadata, task.name, options);
+                } catch (OutOfMemoryError e) {
+                    // -XX:+ExitOnOutOfMemoryError normally ends the process first.
+                    Runtime.getRuntime().halt(EXIT_OUT_OF_MEMORY);
+                    return;
+                } catch (ThreadDeath e) {
+                    return;
+                } catch (Throwable t) {
+                    result = new Result(task.name, null, t);
+                }
+                if (abandoned) {
+                    return;
+                }
+                try {
+                    task.reply.put(result);
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
+        }
+    }
+
+    static Result decompile(MetadataSystem metadata, String name, DecompilationOptions options) {
+        DecompilerSettings settings = options.getSettings();
+        TypeReference type = metadata.lookupType(name);
+        TypeDefinition resolved;
+        if (type == null || (resolved = type.resolve()) == null) {
+            System.err.printf("!!! ERROR: Failed to load class %s.%n", name);
+            return new Result(name, null, null);
+        }
+        DeobfuscationUtilities.processType(resolved);
+        if (resolved.isNested() || resolved.isAnonymous() || resolved.isSynthetic()) {
+            return new Result(name, null, null);
+        }
+        StringWriter writer = new StringWriter(8192);
+        PlainTextOutput output = new PlainTextOutput(writer);
+        output.setUnicodeOutputEnabled(settings.isUnicodeOutputEnabled());
+        try {
+            settings.getLanguage().decompileType(resolved, output, options);
+        } catch (OutOfMemoryError | ThreadDeath e) {
+            throw e;
+        } catch (Throwable t) {
+            // Procyon's driver keeps what it wrote before the failure.
+            t.printStackTrace();
+            return new Result(name, writer.toString(), null);
+        }
+        return new Result(name, writer.toString(), null);
+    }
+
+    static void line(String text) {
+        synchronized (OUT) {
+            OUT.print(text);
+            OUT.print('\n');
+            OUT.flush();
+        }
+    }
+
+    static void write(Path out, String name, String text) throws IOException {
+        // The name comes from a class file: it must not lead out of <out>
+        // (jad.py turns such names away; this is the second lock).
+        Path target = out.resolve(name + ".java").normalize();
+        if (!target.startsWith(out.normalize()) || target.equals(out.normalize())) {
+            throw new IOException("a class name that leads outside the output folder: " + name);
+        }
+        Path folder = target.getParent();
+        Files.createDirectories(folder);
+        Path tmp = Files.createTempFile(folder, ".veltrum-jad.", ".tmp");
+        try {
+            try (Writer w = new OutputStreamWriter(Files.newOutputStream(tmp), Charset.defaultCharset())) {
+                w.write(text);
+            }
+            Files.move(tmp, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        } finally {
+            Files.deleteIfExists(tmp);
+        }
+    }
+
+    static DecompilationOptions options(JarFile jar) {
+        // What DecompilerDriver.main sets when given only -jar and -o.
+        DecompilerSettings settings = new DecompilerSettings();
+        settings.setFlattenSwitchBlocks(false);
+        settings.setForceExplicitImports(true);
+        settings.setForceExplicitTypeArguments(false);
+        settings.setRetainRedundantCasts(false);
+        settings.setShowSyntheticMembers(false);  // decompileJar turns it off
+        settings.setExcludeNestedTypes(false);
+        settings.setIncludeLineNumbersInBytecode(true);
+        settings.setRetainPointlessSwitches(false);
+        settings.setUnicodeOutputEnabled(false);
+        settings.setMergeVariables(false);
+        settings.setShowDebugLineNumbers(false);
+        settings.setSimplifyMemberReferences(false);
+        settings.setForceFullyQualifiedReferences(false);
+        settings.setDisableForEachTransforms(false);
+        settings.setForcedCompilerTarget(null);
+        settings.setTextBlockLineMinimum(3);
+        settings.setTypeLoader(new CompositeTypeLoader(new JarTypeLoader(jar), new InputTypeLoader()));
+        settings.setOutputFileHeaderText("\nDecompiled by Procyon v" + com.strobel.Procyon.version() + "\n");
+        if (settings.getJavaFormattingOptions() == null) {
+            settings.setJavaFormattingOptions(JavaFormattingOptions.createDefault());
+        }
+        DecompilationOptions options = new DecompilationOptions();
+        options.setSettings(settings);
+        options.setFullDecompilation(true);
+        return options;
+    }
+
+    public static void main(String[] args) throws Exception {
+        if (args.length != 4) {
+            System.err.println("usage: Driver <classes.jar> <output folder> <list of names> <seconds per class>");
+            System.exit(EXIT_USAGE);
+        }
+        Logger.getLogger("com.strobel").setLevel(Level.SEVERE);
+        JarFile jar = new JarFile(new File(args[0]));
+        Path out = Paths.get(args[1]);
+        List<String> names = new ArrayList<>();
+        for (String s : Files.readAllLines(Paths.get(args[2]), java.nio.charset.StandardCharsets.UTF_8)) {
+            if (!s.isEmpty()) {
+                names.add(s);
+            }
+        }
+        long limitMillis = Math.round(Double.parseDouble(args[3]) * 1000.0);
+        DecompilationOptions options = options(jar);
+        ITypeLoader loader = options.getSettings().getTypeLoader();
+
+        List<Worker> abandoned = new ArrayList<>();
+        int workers = 0;
+        Worker worker = new Worker(options, ++workers);
+        worker.start();
+        MetadataSystem metadata = new NoRetryMetadataSystem(loader);
+        int sinceCache = 0;
+        for (String name : names) {
+            line("Decompiling " + name + "...");
+            Task task = new Task(name, metadata);
+            worker.tasks.put(task);
+            Result result = task.reply.poll(limitMillis, TimeUnit.MILLISECONDS);
+            if (result == null) {
+                // Left to run out on its own: stopping a thread (Thread.stop)
+                // can leave Procyon's classes half-initialised for good.
+                worker.abandoned = true;
+                worker.interrupt();
+                line("@veltrum timeout " + name);
+                abandoned.add(worker);
+                abandoned.removeIf(t -> !t.isAlive());
+                if (abandoned.size() >= MAX_STUCK) {
+                    System.exit(EXIT_STUCK);
+                }
+                // The abandoned thread may have left the cache half-filled.
+                worker = new Worker(options, ++workers);
+                worker.start();
+                metadata = new NoRetryMetadataSystem(loader);
+                sinceCache = 0;
+                continue;
+            }
+            if (result.text == null) {
+                if (result.error != null) {
+                    result.error.printStackTrace();
+                }
+                line("@veltrum notype " + name);
+            } else {
+                try {
+                    write(out, name, result.text);
+                    line("@veltrum done " + name);
+                } catch (IOException e) {
+                    System.err.println("jad: cannot write the source of " + name + ": " + e.getMessage());
+                    line("@veltrum failed " + name);
+                }
+            }
+            if (++sinceCache % CLASSES_PER_CACHE == 0) {
+                metadata = new NoRetryMetadataSystem(loader);
+            }
+        }
+        OUT.flush();
+        System.exit(0);
+    }
+}
