@@ -439,8 +439,11 @@ void TForm1::buildOptionsPage()
     CheckBox1->setChecked(true);
     CheckBox3 = named<QCheckBox>("CheckBox3", QStringLiteral("Decompile library packages"), JvgGroupBox1);
     CheckBox3->setFont(heading);
-    CheckBox3->setGeometry(4, 77, 178, 17);
     CheckBox3->setChecked(true);
+    // The box grows to its longest caption, whatever font stands in for Tahoma.
+    const int captionWidth = CheckBox3->sizeHint().width();
+    CheckBox3->setGeometry(4, 77, captionWidth, 17);
+    JvgGroupBox1->resize(qMax(JvgGroupBox1->width(), 4 + captionWidth + 4), JvgGroupBox1->height());
     setHint(CheckBox3, QStringLiteral("Untick to leave androidx, kotlin, Google Play services and the\n"
                                       "like as class files and read the app's own code sooner"));
 }

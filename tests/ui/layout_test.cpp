@@ -350,7 +350,13 @@ TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
     form->PageControl1->setCurrentWidget(form->TabSheet2);
     auto *box = form->JvgGroupBox1;
     EXPECT_EQ(box->caption(), QStringLiteral("Genral"));
-    EXPECT_EQ(box->geometry(), QRect(6, 7, 185, 105));
+    EXPECT_EQ(box->pos(), QPoint(6, 7));
+    EXPECT_EQ(box->height(), 105);
+    EXPECT_GE(box->width(), 185);
+    // Every caption shows whole.
+    for (const QCheckBox *option : {form->CheckBox1, form->CheckBox2, form->CheckBox3})
+        EXPECT_LE(option->geometry().right(), box->contentsRect().right()) << option->text().toStdString();
+    EXPECT_GE(form->CheckBox3->width(), form->CheckBox3->sizeHint().width());
     EXPECT_EQ(form->CheckBox2->text(), QStringLiteral("Include subfolders"));
     EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("OverWrite Directory"));
     EXPECT_EQ(form->CheckBox3->text(), QStringLiteral("Decompile library packages"));
