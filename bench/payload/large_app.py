@@ -14,12 +14,14 @@ library list (androidx/cK_D/..., kotlin/cK_D/..., ...); a donor class that
 already lies below a listed package keeps its place under it
 (android/support/v4/X becomes android/support/cK_D/v4/X).
 
-Figures (--only takes a comma-separated list; the default answers 1 to 4):
+Figures (--only takes a comma-separated list; the default, whole,skip,
+answers 1 to 3, and 4 on two cores where the machine has no more):
   whole    1. wall time, ours against the chain, and each step's time;
            2. peak resident memory of each whole process tree
   skip     3. ours with --skip-libraries against ours in full, and whether
               every class of the app's own got its .java
-  cores    4. ours against the chain under taskset -c 0 and -c 0,1
+  cores    4. ours against the chain under taskset -c 0 and -c 0,1 (the
+              one-core pair is the slowest part of the benchmark)
   enjarify our enjarify against Debian's on the APK (java_quality's row)
   build    only assemble the APK (with --keep, reused by later runs)
   all      every one of them
@@ -30,6 +32,7 @@ usage: large_app.py --build <build folder> --fixtures <folder of APKs>
 """
 
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -194,6 +197,11 @@ def assemble(tree, donors, wanted, libraries, share, mix):
     return folder - 1
 
 
+def script_digest():
+    with open(os.path.abspath(__file__), 'rb') as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
 def build_apk(args, work, data, source, libraries, steps):
     """Assembles the APK, or reuses the one an earlier run left in --keep for
     the same recipe; returns its path and its mix."""
@@ -203,7 +211,7 @@ def build_apk(args, work, data, source, libraries, steps):
     apk = os.path.join(work, 'large.apk')
     recipe = {'classes': args.classes, 'library_share': args.library_share,
               'libraries': libraries, 'donors': DONORS,
-              'script': os.path.getmtime(os.path.abspath(__file__))}
+              'script': script_digest()}
     stamp = os.path.join(work, 'large.json')
     if os.path.isfile(apk) and os.path.isfile(stamp):
         with open(stamp, encoding='utf-8') as f:
@@ -495,7 +503,7 @@ def enjarify_rows(apk, args, source, data, steps):
 
 
 FIGURES = ('whole', 'skip', 'cores', 'enjarify', 'build')
-DEFAULT = 'whole,skip,cores'
+DEFAULT = 'whole,skip'
 
 
 def main():
@@ -558,17 +566,17 @@ def main():
             runs['chain'] = bench.chain('chain')
         if 'skip' in only:
             runs['skip'] = bench.ours('ours --skip-libraries', ['--skip-libraries'], sources=sources)
+        # On a machine of exactly cores 0 and 1, taskset -c 0,1 changes
+        # nothing: the whole runs are the two-core runs.
+        if 'whole' in only and os.sched_getaffinity(0) == {0, 1}:
+            runs['ours 2 cores'], runs['chain 2 cores'] = runs['ours'], runs['chain']
+            print('taskset -c 0,1 = all of this machine: the whole runs stand for 2 cores')
+        elif 'cores' in only:
+            runs['ours 2 cores'] = bench.ours('ours 2 cores', cpus='0,1')
+            runs['chain 2 cores'] = bench.chain('chain 2 cores', cpus='0,1')
         if 'cores' in only:
             runs['ours 1 core'] = bench.ours('ours 1 core', cpus='0')
             runs['chain 1 core'] = bench.chain('chain 1 core', cpus='0')
-            # On a machine of exactly cores 0 and 1, taskset -c 0,1 changes
-            # nothing: the whole runs are the two-core runs.
-            if 'whole' in only and os.sched_getaffinity(0) == {0, 1}:
-                runs['ours 2 cores'], runs['chain 2 cores'] = runs['ours'], runs['chain']
-                print('taskset -c 0,1 = all of this machine: the whole runs stand for 2 cores')
-            else:
-                runs['ours 2 cores'] = bench.ours('ours 2 cores', cpus='0,1')
-                runs['chain 2 cores'] = bench.chain('chain 2 cores', cpus='0,1')
         if runs:
             print()
             print('runs (wall, peak resident memory of the process tree, sources, steps):')
@@ -602,8 +610,8 @@ def main():
                       len(wanted), len(missing), len(lost_in_full), len(libs)))
             for name in sorted(missing)[:5]:
                 print('  no .java: %s' % name)
-        if 'cores' in only:
-            for n in ('1 core', '2 cores'):
+        for n in ('1 core', '2 cores'):
+            if 'ours ' + n in runs:
                 o, c = runs['ours ' + n], runs['chain ' + n]
                 target = '<= %.2f' % WALL_TARGET if n == '2 cores' else ''
                 table.append(('4 %s, wall s' % n, o.wall, c.wall, o.wall / c.wall, target,
