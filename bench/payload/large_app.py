@@ -250,8 +250,9 @@ def build_apk(args, work, data, source, libraries, steps):
     print('donors: %d classes, %d of them below a listed library package (%.0f %%)' % (
         donor_classes, donor_library, 100.0 * donor_library / max(donor_classes, 1)))
     if donor_library < args.library_share * donor_classes:
-        print('  too few for a real app; copies go below listed packages up to a share of %.0f %%'
-              % (100 * args.library_share))
+        print('  %s; whole copies of a donor go below listed packages (androidx/cK_D/..., ...) '
+              'up to a share of %.0f %%' % ('none' if not donor_library else 'too few for a real app',
+                                           100 * args.library_share))
 
     t = time.time()
     tree = os.path.join(work, 'large')
