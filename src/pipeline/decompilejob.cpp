@@ -341,7 +341,9 @@ QStringList DecompileJob::Run::apktoolArguments(const QString &apkName,
                                                 const QString &resultName) const
 {
     const QString work = QDir(m_toolFolder).relativeFilePath(m_work->path());
-    return {QStringLiteral("-jar"), QStringLiteral("apktool.jar"), QStringLiteral("d"),
+    // The heap apktool's own launcher gives it: without a limit the JVM
+    // takes a quarter of the machine's memory, and it works alongside dex2jar.
+    return {QStringLiteral("-Xmx512m"), QStringLiteral("-jar"), QStringLiteral("apktool.jar"), QStringLiteral("d"),
             QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"),
             work + QStringLiteral("/res/") + resultName, work + QLatin1Char('/') + apkName};
 }

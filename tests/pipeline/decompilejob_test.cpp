@@ -38,10 +38,10 @@ case $name:$STANDIN_FAIL in *noclasses*|*:dex2jar) rm -f -- "$jar"; echo "no cla
 cp -- "$STANDIN_JAR" "$jar"
 )SH";
 
-const QByteArray kJava = R"SH(# java -jar apktool.jar d -p framework -o OUT APK
+const QByteArray kJava = R"SH(# java -Xmx512m -jar apktool.jar d -p framework -o OUT APK
 here=$(dirname -- "$0")
 printf '%s\n' "$*" >> "$here/java.log"
-[ "$1 $2 $3" = "-jar apktool.jar d" ] || { echo "unexpected: $*"; exit 2; }
+[ "$1 $2 $3 $4" = "-Xmx512m -jar apktool.jar d" ] || { echo "unexpected: $*"; exit 2; }
 [ -f apktool.jar ] || { echo "not run from the tool folder"; exit 2; }
 while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; esac; last=$1; shift; done
 case ,$STANDIN_HANG, in *,apktool,*) echo $$ > "$STANDIN_PIDS/apktool.pid"; echo "apktool running"; sleep 60 ;; esac
@@ -349,7 +349,7 @@ TEST_F(DecompileJobTest, CompleteRunAddsTheRowsInOrderAndLeavesTheLayout)
         // apktool got the framework folder and its output folder, from the tool folder.
         QFile calls(m_root.filePath(QStringLiteral("bin/java.log")));
         ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(calls.readAll().startsWith("-jar apktool.jar d -p framework -o .run-"));
+        EXPECT_TRUE(calls.readAll().startsWith("-Xmx512m -jar apktool.jar d -p framework -o .run-"));
         // The private work folder is gone.
         EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"apktool.jar", "dex2jar.sh", "framework", "jad", "lib"}));
