@@ -81,6 +81,9 @@ public final class Driver {
 
         NoRetryMetadataSystem(ITypeLoader loader) {
             super(loader);
+            // As Procyon's driver: method bodies are read when decompiled,
+            // not for every type looked at (eager loading doubles the time).
+            setEagerMethodLoadingEnabled(false);
         }
 
         @Override
