@@ -71,9 +71,11 @@ MIN_HEAP_MB = 128
 # What a process takes besides its heap: metaspace, code cache, thread stacks.
 JVM_OVERHEAD_MB = 200
 # The most classes one process decompiles before it ends (a new process
-# starts with an empty heap, which bounds whatever leaks); a process start and
-# its JIT warm-up cost ~2 s, so batches are large.
-MAX_BATCH = 3000
+# starts with an empty heap, which bounds whatever leaks).  Each new process
+# compiles Procyon's hot code again (seconds of JIT on both cores), so
+# batches are large: the heap does not grow with them, Procyon's caches are
+# dropped every 100 classes.
+MAX_BATCH = 5000
 # A process start costs about as much as decompiling 100 classes: several
 # processes only when each gets at least this many.
 MIN_BATCH = 200

@@ -71,8 +71,9 @@ public final class Driver {
     /** Procyon's own driver starts a new metadata cache every 100 classes. */
     static final int CLASSES_PER_CACHE = 100;
 
+    // UTF-8 whatever the locale: the launcher matches these names with its own.
     private static final PrintStream OUT = new PrintStream(
-        new java.io.FileOutputStream(java.io.FileDescriptor.out), false);
+        new java.io.FileOutputStream(java.io.FileDescriptor.out), false, java.nio.charset.StandardCharsets.UTF_8);
 
     /** Procyon's NoRetryMetadataSystem (package-private there): a type that
      *  failed to resolve is not looked for again. */
@@ -81,6 +82,9 @@ public final class Driver {
 
         NoRetryMetadataSystem(ITypeLoader loader) {
             super(loader);
+            // As Procyon's driver: method bodies are read when decompiled,
+            // not for every type looked at (eager loading doubles the time).
+            setEagerMethodLoadingEnabled(false);
         }
 
         @Override
