@@ -1,20 +1,39 @@
 #!/bin/sh
-# dex2jar.sh <file.apk|file.dex>
+# dex2jar.sh [-x<listfile>] <file.apk|file.dex>
 # Writes <folder of the input>/<name without its last extension>_dex2jar.jar
 # with the Java classes of every classes*.dex in the input, using enjarify
 # from lib/ beside this script (under PyPy when there, which is several times
 # faster, else CPython), unbuffered so that its progress reaches whoever
 # reads our output as it happens. The jar appears whole or not at all: enjarify writes
 # a hidden file beside it, renamed into place once the conversion succeeded.
+# With -x, the classes below the packages listed in <listfile> (libraries that
+# jad is told to leave alone) are translated without the passes that only
+# make bytecode easier to read: the same classes, sooner.
 
 prog=dex2jar.sh
 
+here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd) || exit 1
+
+# A lone argument is always the input, whatever it begins with.
+fast=
+if [ "$#" -ge 2 ]; then
+    case $1 in
+        -x?*)
+            list=${1#-x}
+            case $list in /*) ;; *) list=$(pwd)/$list ;; esac
+            if [ ! -r "$list" ] || [ -d "$list" ]; then
+                echo "$prog: cannot read the list of library packages ${1#-x}" >&2
+                exit 1
+            fi
+            fast=--fast-below=$list
+            shift
+            ;;
+    esac
+fi
 if [ "$#" -ne 1 ] || [ -z "$1" ]; then
-    echo "usage: $prog <file.apk>" >&2
+    echo "usage: $prog [-x<listfile>] <file.apk>" >&2
     exit 2
 fi
-
-here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd) || exit 1
 
 # A relative name gets ./ in front, so that a name beginning with a dash
 # reaches enjarify (and dirname) as a file name, not as an option.
@@ -51,7 +70,7 @@ if [ -z "$python" ]; then
 fi
 echo "Using $python as Python interpreter"
 
-PYTHONPATH=$here/lib
+PYTHONPATH=$here/lib:$here
 export PYTHONPATH
 unset PYTHONHOME PYTHONSTARTUP
 
@@ -111,7 +130,7 @@ fi
 # enjarify opens its output before it converts anything: a stop in between
 # would leave an empty jar where an earlier run's whole one was.
 part=$(mktemp "$dir/.${base}_dex2jar.jar.XXXXXX") || exit 1
-"$python" -u -O -m enjarify.main --force "--output=$part" -- "$source"
+"$python" -u -O -m enjarify.main --force ${fast:+"$fast"} "--output=$part" -- "$source"
 status=$?
 if [ "$status" -ne 0 ]; then
     # A jar left by an earlier run must not pass for this run's result.

@@ -162,28 +162,9 @@ def env_int(name):
 
 # ---------------------------------------------------------------- libraries
 
-def read_packages(path):
-    """The packages of a list file: one dotted name a line, `#` starts a
-    comment, blank lines ignored.  OSError when it cannot be read."""
-    packages = []
-    with open(path, encoding='utf-8') as f:
-        for line in f:
-            line = line.split('#', 1)[0].strip().strip('.')
-            if line:
-                packages.append(line)
-    return packages
-
-
-def in_packages(internal_name, packages):
-    """Whether a class (internal name a/b/C) lies in one of the packages or
-    below it: `kotlin` covers kotlin.io.FilesKt, not kotlinx.Foo."""
-    package = internal_name.rpartition('/')[0].replace('/', '.')
-    if not package:
-        return False
-    for p in packages:
-        if package == p or package.startswith(p + '.'):
-            return True
-    return False
+# read_packages and in_packages: the one reading of the list, shared with
+# dex2jar's enjarify (packagelist.py beside this file).
+from packagelist import in_packages, read_packages  # noqa: E402
 
 
 # ---------------------------------------------------------------- class files

@@ -24,6 +24,9 @@ namespace veltrum::pipeline {
 namespace {
 
 const QString kWorkPrefix = QStringLiteral(".run-");
+// The well-known library packages, a list beside the launchers, for both
+// dex2jar and jad when the user leaves the libraries undecompiled.
+const QString kLibraryList = QStringLiteral("-xlibraries.txt");
 
 // Each run works in private folders named after the process: one inside the
 // tool folder, so that no APK name can reach the tools' own files, and one
@@ -500,8 +503,12 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
         resources = startResourcesEarly(apk, apkName, outputFolder, resultName);
 
     beginStep(StepProgress::Tool::Dex2jar, 1, census.classes);
-    if (!runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"),
-                 {QStringLiteral("dex2jar.sh"), apkCopy}))
+    QStringList dex2jarArguments{QStringLiteral("dex2jar.sh")};
+    // Classes that jad leaves alone need no readable bytecode either.
+    if (!request.decompileLibraries)
+        dex2jarArguments.append(kLibraryList);
+    dex2jarArguments.append(apkCopy);
+    if (!runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"), dex2jarArguments))
         return stopped();
     const QString dex2jarSaid = m_lastToolLine;
 
@@ -562,7 +569,7 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
                               QStringLiteral("-d") + work + QStringLiteral("/src")};
         // The libraries' classes stay as class files: the app's own code sooner.
         if (!request.decompileLibraries)
-            arguments.append(QStringLiteral("-xlibraries.txt"));
+            arguments.append(kLibraryList);
         arguments.append(classes + QStringLiteral("/**/*.class"));
         beginStep(StepProgress::Tool::Jad, 3, 0);
         if (!runTool(QStringLiteral("jad"), QStringLiteral("./jad"), arguments, &decompiled))

@@ -27,7 +27,9 @@ namespace {
 // it presses Stop, and STANDIN_FAIL, so that one of them fails after it
 // wrote part of its result. A held dex2jar has already
 // opened its jar, as enjarify does before it converts anything.
-const QByteArray kDex2jar = R"SH(input=$1
+const QByteArray kDex2jar = R"SH(printf '%s\n' "$*" > "$STANDIN_PIDS/dex2jar.args"
+case $1 in -x*) shift ;; esac
+input=$1
 dir=$(dirname -- "$input"); name=$(basename -- "$input")
 case $name in *.*) base=${name%.*} ;; *) base=$name ;; esac
 jar=$dir/${base}_dex2jar.jar
@@ -383,9 +385,11 @@ TEST_F(DecompileJobTest, ProgressFollowsEachToolAndTheLibraryChoiceReachesJad)
     for (size_t i = 1; i + 1 < host.progress.size(); ++i)
         EXPECT_GE(host.progress[i].step, host.progress[i - 1].step);
 
-    QFile args(m_root.filePath(QStringLiteral("jad.args")));
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(args.readAll().contains(" -xlibraries.txt "));
+    for (const char *tool : {"jad.args", "dex2jar.args"}) {
+        QFile args(m_root.filePath(QLatin1String(tool)));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(args.readAll().contains("-xlibraries.txt ")) << tool;
+    }
     const auto oom = std::find_if(host.rows.begin(), host.rows.end(), [](const OutputLine &row) {
         return row.text.contains(QStringLiteral("ran out of memory"));
     });
