@@ -525,6 +525,18 @@ class Runner:
 
 # ---------------------------------------------------------------- command line
 
+def option_value(args):
+    """The value of the option at args[0]: written on to it (-t40), or the
+    next word (-t 40), which is then taken off."""
+    value = args[0][2:]
+    if value:
+        return value
+    if len(args) < 2:
+        raise UsageError(None)
+    args.pop(0)
+    return args[0]
+
+
 def parse(argv):
     opts = {'overwrite': False, 'packages': False, 'ext': 'jad', 'dest': '.',
             'time_limit': DEFAULT_TIME_LIMIT, 'libraries': None}
@@ -537,20 +549,10 @@ def parse(argv):
             opts['packages'] = True
         elif a.startswith('-s') and len(a) > 2:
             opts['ext'] = a[2:].lstrip('.') if a[2:].startswith('.') else a[2:]
-        elif a.startswith('-d') and len(a) > 2:
-            opts['dest'] = a[2:]
-        elif a == '-d':
-            if len(args) < 2:
-                raise UsageError(None)
-            args.pop(0)
-            opts['dest'] = args[0]
+        elif a.startswith('-d'):
+            opts['dest'] = option_value(args)
         elif a.startswith('-t'):
-            value = a[2:]
-            if not value:
-                if len(args) < 2:
-                    raise UsageError(None)
-                args.pop(0)
-                value = args[0]
+            value = option_value(args)
             try:
                 limit = float(value)
             except ValueError:
@@ -559,13 +561,7 @@ def parse(argv):
                 raise UsageError('%s: bad time limit: %s' % (PROG, value))
             opts['time_limit'] = limit
         elif a.startswith('-x'):
-            value = a[2:]
-            if not value:
-                if len(args) < 2:
-                    raise UsageError(None)
-                args.pop(0)
-                value = args[0]
-            opts['libraries'] = value
+            opts['libraries'] = option_value(args)
         elif a == '--':
             args.pop(0)
             break
