@@ -2,13 +2,20 @@
 #include "ui/hintstyle.h"
 #include "ui/main.h"
 
+#include "platform/appplaces.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     veltrum::ui::InstallFlatHints(app);
-    veltrum::ui::TForm1 form;
+    // Installed under a folder the user cannot write, the settings and the
+    // tools move to the user's own XDG folders; see platform/appplaces.h.
+    veltrum::ui::TForm1::Options options;
+    options.executableFolder = veltrum::platform::ToolFolderParent();
+    options.settingsPath = veltrum::platform::SettingsFile();
+    veltrum::ui::TForm1 form(options);
     form.show();
     return app.exec();
 }

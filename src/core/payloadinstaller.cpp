@@ -1,20 +1,56 @@
 #include "core/payloadinstaller.h"
 
-#include "platform/executablefolder.h"
+#include "platform/appplaces.h"
 #include "platform/folderpath.h"
 #include "platform/usererror.h"
 #include "platform/ziparchive.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTextStream>
+
+#include "veltrum/version.h"
 
 namespace veltrum::core {
 
 namespace {
 
 constexpr qint64 kChunkSize = 1024 * 1024;
+
+const QString kStampName = QStringLiteral(".veltrum-payload");
+
+// The stamp's bytes, or a null array when the folder has none.
+QByteArray readStamp(const QString &dataFolder)
+{
+    QFile file(dataFolder + QLatin1Char('/') + kStampName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.read(4096);
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+bool writeStamp(const QString &dataFolder, const QString &stamp)
+{
+    QFile file(dataFolder + QLatin1Char('/') + kStampName);
+    const QByteArray bytes = stamp.toUtf8();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+
+// A new empty folder in parent whose name starts with prefix, ending in "/";
+// empty when it cannot be made.
+QString makeStagingFolder(const QString &parent, const QString &prefix)
+{
+    QTemporaryDir dir(parent + prefix + QStringLiteral("XXXXXX"));
+    if (!dir.isValid())
+        return QString();
+    dir.setAutoRemove(false);
+    return platform::WithTrailingSlash(dir.path());
+}
 
 } // namespace
 
@@ -57,32 +93,94 @@ void ExtractResourceToFile(const QString &fileName, const QString &resourceName)
     }
 }
 
-void InstallToolPayload(const QString &executableFolder, const MessageSink &message, const QString &resourceName)
+QString PayloadStamp(const QString &resourceName)
 {
-    const QString folder = platform::WithTrailingSlash(executableFolder);
-    // A folder of this name is the only sign of an installed payload.
-    if (QFileInfo(folder + QStringLiteral("Data")).isDir())
-        return;
+    const QString resourcePath = FindRootResource(resourceName);
+    QFile resource(resourcePath);
+    if (resourcePath.isEmpty() || !resource.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&resource);
+    return QStringLiteral("%1 %2 %3\n")
+        .arg(QLatin1String(VELTRUM_VERSION))
+        .arg(resource.size())
+        .arg(QString::fromLatin1(hash.result().toHex()));
+}
 
-    const QString archivePath = folder + QStringLiteral("Data.zip");
+void InstallToolPayload(const QString &parentFolder, const MessageSink &message, const QString &resourceName)
+{
+    const QString folder = platform::WithTrailingSlash(parentFolder);
+    const QString data = folder + QStringLiteral("Data");
+    const QFileInfo dataInfo(data);
+    if (dataInfo.isDir()) {
+        const QByteArray stamp = readStamp(data);
+        if (stamp.isNull()) {
+            // Beside the executable a Data/ without a stamp is one somebody
+            // put there by hand (a developer's own tools): it is left alone.
+            // In the per-user folder only this installer writes, so it is
+            // the trace of something that went wrong and is replaced.
+            if (QDir::cleanPath(folder) != QDir::cleanPath(platform::UserDataFolder()))
+                return;
+        }
+        const QString expected = PayloadStamp(resourceName);
+        // Without an embedded archive there is nothing better to put there.
+        if (expected.isEmpty() || stamp == expected.toUtf8())
+            return;
+    }
+
+    // Everything is unpacked into a folder of its own beside Data/ and only
+    // swapped in once complete and stamped, so an interrupted start or two
+    // programs starting at once never leave a half tool folder behind.
+    const QString staging = makeStagingFolder(folder, QStringLiteral(".Data-unpack-"));
+    if (staging.isEmpty())
+        throw platform::UserError(QStringLiteral("Cannot create a folder in %1").arg(folder));
+    const auto dropStaging = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });
+
+    const QString archivePath = staging + QStringLiteral("Data.zip");
     ExtractResourceToFile(archivePath, resourceName);
     if (!QFileInfo(archivePath).isFile()) {
         message(QStringLiteral("Disassmbler not found! program will not work"));
         return;
     }
-
     {
         platform::ZipArchive archive(archivePath);
         if (archive.entryCount() == 0) {
-            // Data.zip stays for a look; the next start replaces it.
             message(QStringLiteral("Something is wrong"));
             return;
         }
-        const platform::ExtractResult result = archive.extractAll(folder);
-        if (!result.ok)
+        const platform::ExtractResult result = archive.extractAll(staging);
+        if (!result.ok) {
             message(QStringLiteral("Unpacking %1 was not complete: %2").arg(archivePath, result.error));
+            return;
+        }
     }
-    QFile::remove(archivePath);
+    const QString unpacked = staging + QStringLiteral("Data");
+    if (!QFileInfo(unpacked).isDir()) {
+        message(QStringLiteral("Something is wrong"));
+        return;
+    }
+    // The stamp is the last thing written: a folder without it never counts.
+    if (!writeStamp(unpacked, PayloadStamp(resourceName))) {
+        message(QStringLiteral("Cannot write %1").arg(unpacked + QLatin1Char('/') + kStampName));
+        return;
+    }
+
+    if (dataInfo.exists() && !dataInfo.isDir()) {
+        // Not ours to delete.
+        message(QStringLiteral("Cannot install the tools: %1 is a file").arg(data));
+        return;
+    }
+    const QString aside = staging + QStringLiteral("old");
+    if (dataInfo.isDir() && !QDir().rename(data, aside)) {
+        message(QStringLiteral("Cannot replace %1").arg(data));
+        return;
+    }
+    if (!QDir().rename(unpacked, data)) {
+        message(QStringLiteral("Cannot move the tools to %1").arg(data));
+        if (QFileInfo(aside).isDir())
+            QDir().rename(aside, data);
+        return;
+    }
 }
 
 void InstallToolPayloadForConsole()
@@ -93,7 +191,7 @@ void InstallToolPayloadForConsole()
         err.flush();
     };
     try {
-        InstallToolPayload(platform::ExecutableFolder(), toStderr);
+        InstallToolPayload(platform::ToolFolderParent(), toStderr);
     } catch (const platform::UserError &error) {
         toStderr(error.text());
     }

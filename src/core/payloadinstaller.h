@@ -20,14 +20,22 @@ QString FindRootResource(const QString &resourceName);
 // half file under fileName.
 void ExtractResourceToFile(const QString &fileName, const QString &resourceName);
 
-// Makes sure the tool folder Data/ exists in executableFolder: when it is
-// missing, writes the embedded archive out as Data.zip there, unpacks it into
-// executableFolder and deletes Data.zip. Messages go to message; a failure
-// to write the archive throws platform::UserError.
-void InstallToolPayload(const QString &executableFolder, const MessageSink &message,
+// The text stamped into Data/.veltrum-payload for the embedded archive
+// resourceName: the program's version, the archive's size and SHA-1. Empty
+// when there is no such resource.
+QString PayloadStamp(const QString &resourceName);
+
+// Makes sure parentFolder holds the tool folder Data/ of this very program.
+// A Data/ whose stamp matches PayloadStamp is kept untouched. Otherwise the
+// embedded archive is unpacked into a sibling temporary folder, stamped last,
+// and swapped in for the old Data/ (which is then removed), so a half-unpacked
+// folder never takes Data/'s place. A Data/ without any stamp is kept, except
+// in platform::UserDataFolder(), where only this installer writes. Messages
+// go to message; a failure to write the archive throws platform::UserError.
+void InstallToolPayload(const QString &parentFolder, const MessageSink &message,
                         const QString &resourceName = QStringLiteral("ZipData"));
 
-// InstallToolPayload for veltrum-cli: its own executable folder, messages and
+// InstallToolPayload for veltrum-cli: into platform::ToolFolderParent(), messages and
 // errors as lines on standard error; never throws, the program goes on.
 void InstallToolPayloadForConsole();
 

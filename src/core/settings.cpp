@@ -1,9 +1,8 @@
 #include "core/settings.h"
 
-#include "platform/executablefolder.h"
+#include "platform/appplaces.h"
 #include "platform/folderpath.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace veltrum::core {
@@ -29,8 +28,7 @@ QString Settings::pathFor(const QString &executablePath)
 
 QString Settings::path()
 {
-    // The folder may be overridden for tests; the name is always the program's own.
-    return pathFor(platform::ExecutableFolder() + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    return platform::SettingsFile();
 }
 
 Settings Settings::load(const QString &path)

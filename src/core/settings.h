@@ -8,7 +8,8 @@
 namespace veltrum::core {
 
 // The fields and options that survive from one run to the next, in the INI
-// file beside the executable. The window fills its controls from a loaded
+// file platform::SettingsFile() names (beside the executable when its folder
+// is writable). The window fills its controls from a loaded
 // Settings and reads them back into one to save; nothing else keeps a copy.
 struct Settings
 {
@@ -22,7 +23,7 @@ struct Settings
     // The executable's folder and name with its last extension replaced by
     // ".ini": /opt/veltrum/veltrum gives /opt/veltrum/veltrum.ini.
     static QString pathFor(const QString &executablePath);
-    // The same for the running program.
+    // The running program's: platform::SettingsFile().
     static QString path();
 
     // A missing or unreadable file, section or key gives that key's default.

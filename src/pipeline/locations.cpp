@@ -1,5 +1,7 @@
 #include "pipeline/locations.h"
 
+#include "platform/appplaces.h"
+
 namespace veltrum::pipeline {
 
 namespace {
@@ -31,7 +33,9 @@ QString ApkBaseName(const QString &apkPath)
 QString DeriveOutputFolder(const QString &outputField, const QString &apkPath,
                            const QString &executableFolder)
 {
-    QString base = outputField.isEmpty() ? executableFolder : outputField;
+    // An installed program's tools live in a per-user data folder nobody
+    // browses, so results go to the home folder instead.
+    QString base = outputField.isEmpty() ? platform::OutputBaseFor(executableFolder) : outputField;
     if (!base.isEmpty() && !isDelimiter(base.back()))
         base += QLatin1Char('/');
     return base + QLatin1String("OutPut_") + ApkBaseName(apkPath);

@@ -12,7 +12,8 @@ QString ApkFileName(const QString &apkPath);
 QString ApkBaseName(const QString &apkPath);
 
 // The job's output folder: the output field (delimiter added when missing) or,
-// when the field is empty, the executable folder; then "OutPut_" + base name.
+// when the field is empty, platform::OutputBaseFor(executableFolder) (the
+// folder holding Data/, or home for an installed program); then "OutPut_" + base name.
 // No trailing delimiter. Neither tests nor creates folders.
 QString DeriveOutputFolder(const QString &outputField, const QString &apkPath,
                            const QString &executableFolder);

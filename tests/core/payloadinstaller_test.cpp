@@ -1,4 +1,5 @@
 #include "core/payloadinstaller.h"
+#include "platform/appplaces.h"
 #include "platform/usererror.h"
 
 #include "support/testfiles.h"
@@ -17,6 +18,7 @@
 
 using veltrum::core::ExtractResourceToFile;
 using veltrum::core::InstallToolPayload;
+using veltrum::core::PayloadStamp;
 using veltrum::platform::UserError;
 
 using veltrum::test::treeOf;
@@ -31,7 +33,7 @@ namespace {
 const QString kValidPayload = QStringLiteral("TestZipData");
 const QString kBrokenPayload = QStringLiteral("BrokenZipData");
 
-const QStringList kInstalledLayout = {"Data", "Data/apktool.jar", "Data/dex2jar.sh", "Data/lib",
+const QStringList kInstalledLayout = {"Data", "Data/.veltrum-payload", "Data/apktool.jar", "Data/dex2jar.sh", "Data/lib",
                                       "Data/lib/library.jar"};
 
 class PayloadInstallerTest : public ::testing::Test
@@ -46,9 +48,10 @@ protected:
     // The executable folder, as the program passes it: with its trailing delimiter.
     QString folder() const { return m_temp.filePath(QStringLiteral("bin")) + QLatin1Char('/'); }
 
-    void install(const QString &resourceName)
+    void install(const QString &resourceName, const QString &parent = QString())
     {
-        InstallToolPayload(folder(), [this](const QString &text) { m_messages.append(text); }, resourceName);
+        InstallToolPayload(parent.isEmpty() ? folder() : parent,
+                           [this](const QString &text) { m_messages.append(text); }, resourceName);
     }
 
     QTemporaryDir m_temp;
@@ -57,19 +60,60 @@ protected:
 
 } // namespace
 
-TEST_F(PayloadInstallerTest, AnExistingDataFolderCountsAsInstalledEvenEmpty)
+TEST_F(PayloadInstallerTest, ADataFolderIsKeptOnlyWithAMatchingStampOrBesideTheExecutableWithout)
 {
-    ASSERT_TRUE(QDir().mkpath(folder() + "Data"));
-    // A resource that does not exist proves nothing was even tried.
-    EXPECT_NO_THROW(install(QStringLiteral("NoSuchResource")));
-    EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_EQ(treeOf(folder()), QStringList({"Data"}));
+    qputenv("XDG_DATA_HOME", m_temp.filePath(QStringLiteral("xdg")).toUtf8());
+    const QString userFolder = veltrum::platform::UserDataFolder();
+    ASSERT_TRUE(userFolder.startsWith(m_temp.path()));
+    const QByteArray matching = PayloadStamp(kValidPayload).toUtf8();
+    const QByteArray older = QByteArray("1.0.0.3 ") + matching.mid(matching.indexOf(' ') + 1);
+    const struct
+    {
+        bool userFolder;
+        QByteArray stamp;   // null: none
+        bool kept;
+    } cases[] = {
+        // Tools put beside the executable by hand.
+        {false, QByteArray(), true},
+        {false, older, false},
+        {false, matching, true},
+        // Only the installer writes here: a Data/ without a stamp is an unfinished one.
+        {true, QByteArray(), false},
+        {true, older, false},
+        {true, matching, true},
+    };
+    for (const auto &c : cases) {
+        const QString parent = c.userFolder ? userFolder : folder();
+        const std::string label = (c.userFolder ? "user folder, " : "executable folder, ")
+            + (c.stamp.isNull() ? std::string("no stamp") : c.stamp.left(8).toStdString());
+        QDir(parent).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(parent + "Data"));
+        writeBytes(parent + "Data/apktool.jar", "half written");
+        if (!c.stamp.isNull())
+            writeBytes(parent + "Data/.veltrum-payload", c.stamp);
+
+        install(kValidPayload, parent);
+
+        EXPECT_TRUE(m_messages.isEmpty()) << label << ": " << m_messages.join('\n').toStdString();
+        if (c.kept) {
+            QStringList left = {"Data", "Data/apktool.jar"};
+            if (!c.stamp.isNull())
+                left.append("Data/.veltrum-payload");
+            left.sort();
+            EXPECT_EQ(treeOf(parent), left) << label;
+            EXPECT_EQ(readBytes(parent + "Data/apktool.jar"), QByteArray("half written")) << label;
+        } else {
+            // Replaced as a whole: nothing of the old folder, no temporary folder beside it.
+            EXPECT_EQ(treeOf(parent), kInstalledLayout) << label;
+            EXPECT_EQ(readBytes(parent + "Data/.veltrum-payload"), matching) << label;
+        }
+        m_messages.clear();
+    }
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(PayloadInstallerTest, InstallsTheLayoutFromTheExecutableFolderWhateverTheCurrentFolder)
 {
-    // A stale archive from an earlier start is replaced, not read.
-    writeBytes(folder() + "Data.zip", "left by an earlier start");
     const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const QString savedCurrent = QDir::currentPath();
@@ -81,9 +125,13 @@ TEST_F(PayloadInstallerTest, InstallsTheLayoutFromTheExecutableFolderWhateverThe
     EXPECT_EQ(treeOf(folder()), kInstalledLayout);
     EXPECT_TRUE(QFileInfo(folder() + "Data/dex2jar.sh").isExecutable());
     EXPECT_EQ(readBytes(folder() + "Data/lib/library.jar"), QByteArray("library"));
+    const QByteArray stamp = readBytes(folder() + "Data/.veltrum-payload");
+    EXPECT_TRUE(stamp.startsWith(VELTRUM_VERSION " ")) << stamp.toStdString();
+    EXPECT_EQ(stamp, PayloadStamp(kValidPayload).toUtf8());
+    EXPECT_NE(PayloadStamp(kValidPayload), PayloadStamp(kBrokenPayload));
     EXPECT_TRUE(treeOf(elsewhere).isEmpty());
 
-    // The next start costs a folder test and nothing else.
+    // A stamped folder is not even compared when the program carries no archive.
     install(QStringLiteral("NoSuchResource"));
     EXPECT_TRUE(m_messages.isEmpty());
 }
@@ -92,22 +140,21 @@ TEST_F(PayloadInstallerTest, APlainFileNamedDataIsNotTheToolFolder)
 {
     writeBytes(folder() + "Data", "just a file");
     install(kValidPayload);
-    // Installation ran: the unpacking met the file and said so; the archive is gone.
+    // Installation ran and said why the file stays; nothing else is left.
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages.first().contains(QStringLiteral("Data"))) << m_messages.first().toStdString();
     EXPECT_EQ(treeOf(folder()), QStringList({"Data"}));
     EXPECT_EQ(readBytes(folder() + "Data"), QByteArray("just a file"));
 }
 
-TEST_F(PayloadInstallerTest, AnUnreadableArchiveSaysSomethingIsWrongEachStartAndStays)
+TEST_F(PayloadInstallerTest, AnUnreadableArchiveSaysSomethingIsWrongEachStartAndLeavesNothing)
 {
     const QByteArray broken = readBytes(QStringLiteral(":/BROKENZIPDATA"));
     ASSERT_FALSE(broken.isEmpty());
     for (int start = 1; start <= 2; ++start) {
         install(kBrokenPayload);
         EXPECT_EQ(m_messages, QStringList({QStringLiteral("Something is wrong")})) << "start " << start;
-        EXPECT_EQ(treeOf(folder()), QStringList({"Data.zip"}));
-        EXPECT_EQ(readBytes(folder() + "Data.zip"), broken);
+        EXPECT_TRUE(treeOf(folder()).isEmpty()) << treeOf(folder()).join(' ').toStdString();
         m_messages.clear();
     }
 }
@@ -118,7 +165,7 @@ TEST_F(PayloadInstallerTest, FailuresToWriteTheArchiveAreRaisedWithTheirText)
     const QString missingFolder = m_temp.filePath(QStringLiteral("no/such/folder/"));
     const Case cases[] = {
         {folder(), QStringLiteral("NoSuchResource"), QStringLiteral("Resource NoSuchResource not found")},
-        {missingFolder, kValidPayload, QStringLiteral("Cannot create file %1Data.zip").arg(missingFolder)},
+        {missingFolder, kValidPayload, QStringLiteral("Cannot create a folder in %1").arg(missingFolder)},
     };
     for (const Case &c : cases) {
         try {

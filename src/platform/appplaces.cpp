@@ -1,0 +1,74 @@
+#include "platform/appplaces.h"
+
+#include "platform/executablefolder.h"
+#include "platform/folderpath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace veltrum::platform {
+
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path (the XDG
+// rules say a relative one is to be ignored), else the fallback under home.
+QString xdgFolder(const char *variable, const QString &fallbackUnderHome)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return WithTrailingSlash(QDir::cleanPath(value));
+    return WithTrailingSlash(QDir::homePath()) + fallbackUnderHome;
+}
+
+QString ensured(const QString &folder)
+{
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+bool IsPortable()
+{
+    return ::access(QFile::encodeName(ExecutableFolder()).constData(), W_OK) == 0;
+}
+
+QString UserDataFolder()
+{
+    return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share/")) + QStringLiteral("veltrum/");
+}
+
+QString SettingsFile()
+{
+    if (IsPortable()) {
+        // Named after the program, as it always was: veltrum.ini beside veltrum.
+        return ExecutableFolder() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+            + QStringLiteral(".ini");
+    }
+    return ensured(xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/")) + QStringLiteral("veltrum/"))
+        + QStringLiteral("veltrum.ini");
+}
+
+QString ToolFolderParent()
+{
+    if (IsPortable())
+        return ExecutableFolder();
+    return ensured(UserDataFolder());
+}
+
+QString OutputBaseFor(const QString &toolFolderParent)
+{
+    if (QDir::cleanPath(toolFolderParent) == QDir::cleanPath(UserDataFolder()))
+        return WithTrailingSlash(QDir::homePath());
+    return WithTrailingSlash(toolFolderParent);
+}
+
+QString OutputBase()
+{
+    return OutputBaseFor(ToolFolderParent());
+}
+
+} // namespace veltrum::platform

@@ -1,0 +1,140 @@
+#include "platform/appplaces.h"
+#include "platform/executablefolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace platform = veltrum::platform;
+
+namespace {
+
+// Points HOME, the XDG variables and the executable folder somewhere for one
+// test and puts them back afterwards.
+class AppPlacesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        for (const char *name : kVariables)
+            m_saved.append(qgetenv(name));
+        m_home = m_temp.filePath(QStringLiteral("home")) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(m_home));
+        qputenv("HOME", m_home.toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; i < m_saved.size(); ++i) {
+            if (m_saved[i].isNull())
+                qunsetenv(kVariables[i]);
+            else
+                qputenv(kVariables[i], m_saved[i]);
+        }
+        platform::OverrideExecutableFolder(QString());
+        if (!m_readOnly.isEmpty())
+            QFile::setPermissions(m_readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A folder the running user cannot write to, ending in "/", or empty when
+    // there is none (root writes anywhere but on a read-only file system).
+    QString readOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            return ::access("/proc/sys", W_OK) != 0 ? QStringLiteral("/proc/sys/") : QString();
+        m_readOnly = m_temp.filePath(QStringLiteral("usr-bin"));
+        QDir().mkpath(m_readOnly);
+        QFile::setPermissions(m_readOnly, QFile::ReadOwner | QFile::ExeOwner);
+        return m_readOnly + QLatin1Char('/');
+    }
+
+    static constexpr const char *kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    QTemporaryDir m_temp;
+    QList<QByteArray> m_saved;
+    QString m_home;
+    QString m_readOnly;
+};
+
+TEST_F(AppPlacesTest, AWritableExecutableFolderKeepsEverythingBesideTheExecutable)
+{
+    const QString exe = m_temp.filePath(QStringLiteral("portable")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(exe));
+    platform::OverrideExecutableFolder(exe);
+    // The XDG folders are set, and still not used.
+    qputenv("XDG_CONFIG_HOME", m_temp.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_temp.filePath(QStringLiteral("data")).toUtf8());
+
+    EXPECT_TRUE(platform::IsPortable());
+    EXPECT_EQ(platform::SettingsFile(),
+              exe + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
+    EXPECT_EQ(platform::ToolFolderParent(), exe);
+    EXPECT_EQ(platform::OutputBase(), exe);
+    EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("config"))));
+    EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("data"))));
+}
+
+TEST_F(AppPlacesTest, AReadOnlyExecutableFolderUsesTheXdgFoldersAndHome)
+{
+    const QString exe = readOnlyFolder();
+    if (exe.isEmpty())
+        GTEST_SKIP() << "no folder this user cannot write to";
+    platform::OverrideExecutableFolder(exe);
+
+    const QString t = m_temp.path();
+    const struct
+    {
+        QString config, data;      // the variables; empty: unset
+        QString settings, tools;   // expected
+    } cases[] = {
+        {{}, {}, t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
+        {t + "/xdg/config", t + "/xdg/data/", t + "/xdg/config/veltrum/veltrum.ini", t + "/xdg/data/veltrum/"},
+        // A relative value is to be ignored, as the XDG rules say.
+        {"relative/config", "relative/data", t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
+    };
+    for (const auto &c : cases) {
+        for (const auto &[name, value] : {std::pair{"XDG_CONFIG_HOME", c.config}, std::pair{"XDG_DATA_HOME", c.data}}) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value.toUtf8());
+        }
+        // Nothing left from the case before may pass for a created folder.
+        QDir(t + "/home").removeRecursively();
+        const QString &settings = c.settings;
+        const QString &tools = c.tools;
+        const std::string label = c.settings.toStdString();
+
+        EXPECT_FALSE(platform::IsPortable());
+        EXPECT_EQ(platform::SettingsFile(), settings) << label;
+        EXPECT_EQ(platform::ToolFolderParent(), tools) << label;
+        EXPECT_EQ(platform::UserDataFolder(), tools) << label;
+        EXPECT_EQ(platform::OutputBase(), m_home) << label;
+        // Made ready for the first save and the first unpacking.
+        EXPECT_TRUE(QFileInfo(QFileInfo(settings).path()).isDir()) << label;
+        EXPECT_TRUE(QFileInfo(tools).isDir()) << label;
+    }
+}
+
+TEST_F(AppPlacesTest, OnlyThePerUserDataFolderSendsOutputHome)
+{
+    qputenv("XDG_DATA_HOME", m_temp.filePath(QStringLiteral("data")).toUtf8());
+    const QString user = m_temp.filePath(QStringLiteral("data/veltrum/"));
+    EXPECT_EQ(platform::OutputBaseFor(user), m_home);
+    EXPECT_EQ(platform::OutputBaseFor(m_temp.filePath(QStringLiteral("data/veltrum"))), m_home);
+    EXPECT_EQ(platform::OutputBaseFor(QStringLiteral("/opt/veltrum")), QStringLiteral("/opt/veltrum/"));
+    EXPECT_EQ(platform::OutputBaseFor(m_temp.filePath(QStringLiteral("data/"))),
+              m_temp.filePath(QStringLiteral("data/")));
+}
+
+} // namespace
