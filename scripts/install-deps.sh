@@ -13,6 +13,7 @@ default-jre-headless default-jdk-headless
 python3 pypy3
 apktool enjarify procyon-decompiler android-framework-res
 xvfb xauth fonts-liberation fonts-dejavu-core poppler-utils
+desktop-file-utils appstream librsvg2-bin dpkg-dev
 "
 
 missing=""

@@ -1,0 +1,66 @@
+# Installation (`cmake --install`, `make install`) and the Debian package (`make package`).
+#
+# An installed copy lives under a folder its users cannot write; the programs
+# then keep their settings and tools in the XDG folders (src/platform/appplaces.h).
+
+include(GNUInstallDirs)
+
+set(VELTRUM_APP_ID io.github.veltrum.Veltrum)
+
+install(TARGETS veltrum veltrum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/veltrum.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The metainfo names the release; its date follows SOURCE_DATE_EPOCH when set,
+# so a rebuild of the same sources gives the same file.
+string(TIMESTAMP VELTRUM_RELEASE_DATE "%Y-%m-%d" UTC)
+set(VELTRUM_METAINFO ${CMAKE_BINARY_DIR}/packaging/${VELTRUM_APP_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${VELTRUM_APP_ID}.metainfo.xml.in ${VELTRUM_METAINFO} @ONLY)
+install(FILES ${VELTRUM_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icon: drawn once as SVG, rendered to the usual sizes at build time.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(icon_svg ${PROJECT_SOURCE_DIR}/packaging/veltrum.svg)
+set(icon_pngs)
+foreach(size 16 24 32 48 64 128 256)
+    set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/veltrum.png)
+    add_custom_command(
+        OUTPUT ${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
+        COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
+        DEPENDS ${icon_svg}
+        COMMENT "Rendering the ${size}x${size} icon"
+        VERBATIM)
+    list(APPEND icon_pngs ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icon_pngs})
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The validators the desktop environments and software centres apply.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+find_program(APPSTREAMCLI appstreamcli REQUIRED)
+add_test(NAME packaging_desktop_entry_is_valid
+    COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/packaging/veltrum.desktop)
+add_test(NAME packaging_metainfo_is_valid
+    COMMAND ${APPSTREAMCLI} validate --no-net --pedantic ${VELTRUM_METAINFO})
+set_tests_properties(packaging_desktop_entry_is_valid packaging_metainfo_is_valid
+    PROPERTIES LABELS install TIMEOUT 60)
+
+# The Debian package: build/veltrum_<version>_<arch>.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veltrum)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Veltrum developers <veltrum@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turn an Android APK into readable Java sources and resources")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Veltrum drives a dex-to-jar converter, apktool and a Java decompiler one after another and leaves an output folder with the APK's classes, decoded resources and Java sources. veltrum-cli runs the same steps from scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The tools in the embedded payload are Java and Python programs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless | java-runtime-headless, python3")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pypy3")
+include(CPack)
