@@ -64,3 +64,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless | java-runtime-headless, python3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pypy3")
 include(CPack)
+
+# The installed layout is tested from tests/install.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/install ${CMAKE_BINARY_DIR}/tests/install)
