@@ -160,18 +160,25 @@ void InstallToolPayload(const QString &parentFolder, const MessageSink &message,
         return;
     }
     // The stamp is the last thing written: a folder without it never counts.
-    if (!writeStamp(unpacked, PayloadStamp(resourceName))) {
+    const QString stamp = PayloadStamp(resourceName);
+    if (!writeStamp(unpacked, stamp)) {
         message(QStringLiteral("Cannot write %1").arg(unpacked + QLatin1Char('/') + kStampName));
         return;
     }
 
-    if (dataInfo.exists() && !dataInfo.isDir()) {
+    // Another start of the program (a second veltrum-cli in a script) may
+    // have swapped in the same payload meanwhile, and may be using it: ours
+    // is dropped rather than pulled from under it.
+    if (QFileInfo(data).isDir() && readStamp(data) == stamp.toUtf8())
+        return;
+    const QFileInfo now(data);
+    if (now.exists() && !now.isDir()) {
         // Not ours to delete.
         message(QStringLiteral("Cannot install the tools: %1 is a file").arg(data));
         return;
     }
     const QString aside = staging + QStringLiteral("old");
-    if (dataInfo.isDir() && !QDir().rename(data, aside)) {
+    if (now.isDir() && !QDir().rename(data, aside)) {
         message(QStringLiteral("Cannot replace %1").arg(data));
         return;
     }
