@@ -60,6 +60,8 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The build keeps its debug information; the package need not carry it.
+set(CPACK_STRIP_FILES ON)
 # The tools in the embedded payload are Java and Python programs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless | java-runtime-headless, python3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pypy3")
