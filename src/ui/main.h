@@ -93,6 +93,8 @@ public:
     QAction *Scan1, *OpenJavaFile1, *N1, *Close1;
     QAction *ScanProfectDirecftory1, *ScanAnyDirectory1, *N2, *StopScan1;
     QAction *Compile2;
+    // Commands reached by their shortcuts alone (see installShortcuts).
+    QAction *SaveJava1, *PrintJava1, *StopJob1;
     QAction *SaveLogFile1, *PrintLogFile1, *ClearLogFile1;
     QAction *Option1;
 
@@ -241,6 +243,7 @@ private:
     void wireHandlers();
     // Enables every command that starts a job or a scan from the running state.
     void updateCommands();
+    void installShortcuts();
     // Runs one search into a list; the caller holds a ScanSession. Rows are
     // whole paths, or paths below the searched folder (the whole path then
     // in the row's tooltip).
