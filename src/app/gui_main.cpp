@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     veltrum::ui::InstallFlatHints(app);
     veltrum::ui::TForm1 form;
+    // `veltrum game.apk`, as a file manager's "Open With" starts us.
+    form.takeApkFiles(app.arguments().mid(1));
     form.show();
     return app.exec();
 }

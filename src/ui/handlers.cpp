@@ -30,6 +30,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -318,6 +322,33 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// Local files only: a link to a web page is no APK to decompile.
+static QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    guarded([this, &files] { takeApkFiles(files); });
+}
+
 void TForm1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -467,6 +498,19 @@ void TForm1::BitBtn6Click()
 void TForm1::appendOutputRow(const pipeline::OutputLine &row)
 {
     ListBox3->paneModel()->append(row);
+}
+
+void TForm1::takeApkFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    PageControl1->setCurrentWidget(TabSheet1);
+    JvDirectoryEdit2->setText(paths.constFirst());
+    if (paths.size() > 1) {
+        appendOutputRow({QStringLiteral("One APK at a time: %1 was taken, not %2")
+                             .arg(paths.constFirst(), paths.mid(1).join(QStringLiteral(", "))),
+                         pipeline::colours::Red});
+    }
 }
 
 void TForm1::clearOutputRows()

@@ -229,6 +229,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -244,6 +246,11 @@ private:
     // Enables every command that starts a job or a scan from the running state.
     void updateCommands();
     void installShortcuts();
+public:
+    // APK files given on the command line or dropped on the window: the
+    // first fills the APK field, a row names any others as not taken.
+    void takeApkFiles(const QStringList &paths);
+private:
     // Runs one search into a list; the caller holds a ScanSession. Rows are
     // whole paths, or paths below the searched folder (the whole path then
     // in the row's tooltip).

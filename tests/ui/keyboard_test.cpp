@@ -2,6 +2,7 @@
 
 #include "ui/main.h"
 #include "editors/printing.h"
+#include "pipeline/outputpanemodel.h"
 #include "widgets/outputpaneview.h"
 #include "widgets/pathedit.h"
 
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <Qsci/qsciscintilla.h>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -91,6 +94,45 @@ TEST_F(KeyboardTest, RunOpenAndQuitKeys)
 
     press(form->TabSheet1, form->JvDirectoryEdit2->lineEdit(), Qt::CTRL | Qt::Key_Q);
     EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+void drop(TForm1 &form, const QStringList &files, const QString &text = QString())
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    if (!text.isEmpty())
+        data.setText(text);
+    // As a real drag does: the drop goes to whoever accepted the entry.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &event);
+}
+
+// A dropped APK replaces the field's text, also when the drop offers text
+// besides; of several, the first is taken and a row names the others.
+TEST_F(KeyboardTest, DroppedApkReplacesTheFieldAndExtraFilesAreNamed)
+{
+    form->JvDirectoryEdit2->setText(QStringLiteral("/earlier/old.apk"));
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    drop(*form, {QStringLiteral("/apps/game.apk")}, QStringLiteral("file:///apps/game.apk"));
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), QStringLiteral("/apps/game.apk"));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    EXPECT_EQ(form->ListBox3->paneModel()->count(), 0);
+
+    drop(*form, {QStringLiteral("/apps/a.apk"), QStringLiteral("/apps/b.apk")});
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), QStringLiteral("/apps/a.apk"));
+    ASSERT_EQ(form->ListBox3->paneModel()->count(), 1);
+    EXPECT_EQ(form->ListBox3->paneModel()->index(0, 0).data().toString(),
+              QStringLiteral("One APK at a time: /apps/a.apk was taken, not /apps/b.apk"));
 }
 
 } // namespace
