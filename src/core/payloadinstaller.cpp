@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTextStream>
 
 namespace veltrum::core {
@@ -60,6 +61,13 @@ void ExtractResourceToFile(const QString &fileName, const QString &resourceName)
 void InstallToolPayload(const QString &executableFolder, const MessageSink &message, const QString &resourceName)
 {
     const QString folder = platform::WithTrailingSlash(executableFolder);
+    // Two programs starting at once (the window and veltrum-cli, or tests side
+    // by side) would each take the other's half-unpacked Data/ for installed:
+    // one unpacks while the other waits, then finds the folder whole. A lock
+    // left by a program that died is stale at once; a folder where no lock
+    // can be made gets none, as it gets no Data/ either.
+    QLockFile lock(folder + QStringLiteral(".Data.lock"));
+    lock.tryLock(std::chrono::minutes(2));
     // A folder of this name is the only sign of an installed payload.
     if (QFileInfo(folder + QStringLiteral("Data")).isDir())
         return;
