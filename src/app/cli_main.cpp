@@ -1,7 +1,5 @@
 #include "cli/clicommands.h"
 #include "core/payloadinstaller.h"
-#include "platform/appplaces.h"
-#include "platform/executablefolder.h"
 
 #include "veltrum/version.h"
 
@@ -36,9 +34,6 @@ void printUsage(QTextStream &out)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    // The commands take "the executable folder" as the folder that holds
-    // Data/; installed read-only, that is the per-user data folder.
-    veltrum::platform::OverrideExecutableFolder(veltrum::platform::ToolFolderParent());
     veltrum::core::InstallToolPayloadForConsole();
     QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);

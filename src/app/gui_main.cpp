@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
     options.executableFolder = veltrum::platform::ToolFolderParent();
     options.settingsPath = veltrum::platform::SettingsFile();
     veltrum::ui::TForm1 form(options);
+    // `veltrum game.apk`, as a file manager's "Open With" starts us.
+    form.takeApkFiles(app.arguments().mid(1));
     form.show();
     return app.exec();
 }

@@ -4,7 +4,7 @@
 
 #include "pipeline/decompilejob.h"
 #include "pipeline/jobhost.h"
-#include "platform/executablefolder.h"
+#include "platform/appplaces.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -264,7 +264,7 @@ int runDecompileCommand(const QStringList &args)
     pipeline::DecompileRequest request;
     request.apkPath = *apk;
     request.outputField = haveOut ? outputField : QDir::currentPath();
-    request.executableFolder = platform::ExecutableFolder();
+    request.executableFolder = platform::ToolFolderParent();
     request.overwriteDirectory = overwrite;
     request.decompileLibraries = !parser.isSet(skipLibrariesOption);
 

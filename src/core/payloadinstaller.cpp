@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -111,6 +112,13 @@ void InstallToolPayload(const QString &parentFolder, const MessageSink &message,
 {
     const QString folder = platform::WithTrailingSlash(parentFolder);
     const QString data = folder + QStringLiteral("Data");
+    // Two programs starting at once (the window and veltrum-cli, or tests side
+    // by side) would otherwise both unpack: one unpacks while the other
+    // waits, then finds the folder whole and stamped. A lock left by a
+    // program that died is stale at once; a folder where no lock can be made
+    // gets none, and the swap below still keeps it consistent.
+    QLockFile lock(folder + QStringLiteral(".Data.lock"));
+    lock.tryLock(std::chrono::minutes(2));
     const QFileInfo dataInfo(data);
     if (dataInfo.isDir()) {
         const QByteArray stamp = readStamp(data);

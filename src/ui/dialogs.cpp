@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace veltrum::ui {
@@ -29,6 +30,16 @@ void QtDialogs::message(QWidget *parent, const QString &text)
 void QtDialogs::error(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+bool QtDialogs::errorOfferingClose(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    QPushButton *close = box.addButton(QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == close;
 }
 
 QString QtDialogs::openFileName(QWidget *parent, const QString &startPath, const QString &filter)

@@ -26,6 +26,9 @@ public:
     virtual void message(QWidget *parent, const QString &text) = 0;
     // The standard error box: error icon, OK, the program's title.
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
+    // The same box with a second button, "Close Without Saving"; OK, the
+    // default, keeps the window open. True when the user chose to close.
+    virtual bool errorOfferingClose(QWidget *parent, const QString &title, const QString &text) = 0;
 
     // Each returns an empty string when the user cancels. Filters are Qt filters
     // ("APK files (*.apk);;All files (*)").
@@ -54,6 +57,7 @@ public:
     bool confirm(QWidget *parent, const QString &text) override;
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &title, const QString &text) override;
+    bool errorOfferingClose(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) override;
     QString saveFileName(QWidget *parent, const panes::SaveDialogRequest &request) override;
     QString openAnyFileName(QWidget *parent, const QString &filter) override;

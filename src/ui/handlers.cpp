@@ -30,10 +30,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,6 +177,7 @@ void TForm1::wireHandlers()
     bindButton(SpeedButton7, SaveLogFile1);
     bindButton(SpeedButton9, PrintLogFile1);
     bindButton(SpeedButton8, ClearLogFile1);
+    installShortcuts();
 
     route(PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
 
@@ -261,7 +268,13 @@ bool TForm1::FormCloseQuery()
 {
     if (!m_paneCommands->mayClose())
         return false;
-    saveSettings();
+    try {
+        saveSettings();
+    } catch (const platform::UserError &e) {
+        // Refusing the close stays the answer by default, but a settings
+        // file that can never be written must not keep the window open for good.
+        return m_dialogs->errorOfferingClose(this, QApplication::applicationName(), ErrorBoxText(e.text()));
+    }
     return true;
 }
 
@@ -307,6 +320,33 @@ void TForm1::closeEvent(QCloseEvent *event)
     m_stopDecompile = true;
     m_stopScan = true;
     event->accept();
+}
+
+// Local files only: a link to a web page is no APK to decompile.
+static QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    guarded([this, &files] { takeApkFiles(files); });
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -460,6 +500,19 @@ void TForm1::appendOutputRow(const pipeline::OutputLine &row)
     ListBox3->paneModel()->append(row);
 }
 
+void TForm1::takeApkFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    PageControl1->setCurrentWidget(TabSheet1);
+    JvDirectoryEdit2->setText(paths.constFirst());
+    if (paths.size() > 1) {
+        appendOutputRow({QStringLiteral("One APK at a time: %1 was taken, not %2")
+                             .arg(paths.constFirst(), paths.mid(1).join(QStringLiteral(", "))),
+                         pipeline::colours::Red});
+    }
+}
+
 void TForm1::clearOutputRows()
 {
     ListBox3->paneModel()->clear();
@@ -514,6 +567,53 @@ void TForm1::pump()
     m_pumpClock.start();
 }
 
+// --- keyboard ----------------------------------------------------------------------
+
+
+// A command whose shortcut works while the focus is on one page: Save and
+// Print mean the log on the DeCompile and Edit Log pages and the Java file
+// on the Java Editor page, so each page holds its own.
+static void pageShortcut(QAction *command, const QKeySequence &keys, std::initializer_list<QWidget *> pages)
+{
+    command->setShortcut(keys);
+    command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QWidget *page : pages)
+        page->addAction(command);
+}
+
+
+void TForm1::installShortcuts()
+{
+    OpenJavaFile1->setShortcut(QKeySequence::Open);
+    // Some platforms' key schemes have no Quit key (Windows'); Ctrl+Q then.
+    Close1->setShortcut(QKeySequence::keyBindings(QKeySequence::Quit).value(0, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    Compile2->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_D)});
+    pageShortcut(SaveLogFile1, QKeySequence::Save, {TabSheet1, TabSheet3});
+    pageShortcut(PrintLogFile1, QKeySequence::Print, {TabSheet1, TabSheet3});
+
+    SaveJava1 = new QAction(QStringLiteral("Save Java File"), this);
+    SaveJava1->setObjectName(QStringLiteral("SaveJava1"));
+    pageShortcut(SaveJava1, QKeySequence::Save, {TabSheet5});
+    route(SaveJava1, &QAction::triggered, &TForm1::SpeedButton3Click);
+    PrintJava1 = new QAction(QStringLiteral("Print Java File"), this);
+    PrintJava1->setObjectName(QStringLiteral("PrintJava1"));
+    pageShortcut(PrintJava1, QKeySequence::Print, {TabSheet5});
+    route(PrintJava1, &QAction::triggered, &TForm1::SpeedButton5Click);
+
+    // Esc stops a running job; while none runs it is left to whatever has
+    // the focus (a dialog, an editor's selection).
+    StopJob1 = new QAction(QStringLiteral("Stop"), this);
+    StopJob1->setObjectName(QStringLiteral("StopJob1"));
+    StopJob1->setShortcut(Qt::Key_Escape);
+    StopJob1->setEnabled(false);
+    addAction(StopJob1);
+    route(StopJob1, &QAction::triggered, &TForm1::BitBtn6Click);
+
+    // Enter in the APK field starts the run, as the DeCompile key does.
+    connect(JvDirectoryEdit2->lineEdit(), &QLineEdit::returnPressed, Compile2, &QAction::trigger);
+}
+
+
 // --- file searches ----------------------------------------------------------------
 
 void TForm1::updateCommands()
@@ -521,6 +621,7 @@ void TForm1::updateCommands()
     // While a job runs no second one can start; while a search runs no other
     // search can. The stop commands stay live throughout.
     Compile2->setEnabled(m_decompileEnabled && !m_jobRunning);
+    StopJob1->setEnabled(m_jobRunning);
     const bool idle = m_scanRunning == 0;
     for (QAction *command : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})
         command->setEnabled(idle);

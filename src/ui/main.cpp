@@ -194,6 +194,10 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
             print(editors::printSourceFor(pane == panes::Pane::Log ? *m_logPane : *m_javaPane));
         });
     wireHandlers();
+    // Files dropped anywhere on the window reach the APK field whole; the
+    // field itself would paste a dropped path after its own text.
+    setAcceptDrops(true);
+    JvDirectoryEdit2->lineEdit()->setAcceptDrops(false);
 
     guarded([this] { FormCreate(); });
     guarded([this] { FormResize(); });

@@ -93,6 +93,8 @@ public:
     QAction *Scan1, *OpenJavaFile1, *N1, *Close1;
     QAction *ScanProfectDirecftory1, *ScanAnyDirectory1, *N2, *StopScan1;
     QAction *Compile2;
+    // Commands reached by their shortcuts alone (see installShortcuts).
+    QAction *SaveJava1, *PrintJava1, *StopJob1;
     QAction *SaveLogFile1, *PrintLogFile1, *ClearLogFile1;
     QAction *Option1;
 
@@ -227,6 +229,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -241,6 +245,12 @@ private:
     void wireHandlers();
     // Enables every command that starts a job or a scan from the running state.
     void updateCommands();
+    void installShortcuts();
+public:
+    // APK files given on the command line or dropped on the window: the
+    // first fills the APK field, a row names any others as not taken.
+    void takeApkFiles(const QStringList &paths);
+private:
     // Runs one search into a list; the caller holds a ScanSession. Rows are
     // whole paths, or paths below the searched folder (the whole path then
     // in the row's tooltip).

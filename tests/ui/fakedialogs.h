@@ -38,6 +38,12 @@ public:
         errorTitles << title;
         errors << text;
     }
+    bool errorOfferingClose(QWidget *parent, const QString &title, const QString &text) override
+    {
+        error(parent, title, text);
+        ++closeOffers;
+        return closeWithoutSavingAnswer;
+    }
     QString openFileName(QWidget *, const QString &, const QString &filter) override
     {
         lastFilter = filter;
@@ -57,6 +63,8 @@ public:
         return saveChangesAnswer;
     }
 
+    int closeOffers = 0;
+    bool closeWithoutSavingAnswer = false;
     QString lastFilter;
 };
 

@@ -327,7 +327,8 @@ TEST_P(ScanStopFromWindow, OtherScansRefusedStopHeardRowsKept)
         form->SpeedButton12Click();
         EXPECT_EQ(list->paneModel()->count(), before);
         EXPECT_EQ(otherList->paneModel()->count(), 0);
-        if (before > 0 && rowsAtStop < 0) {
+        // Not before the hold: on a loaded machine the first pass comes sooner.
+        if (before >= kHoldAtRow && rowsAtStop < 0) {
             rowsAtStop = before;
             c.stop(*form);
         }

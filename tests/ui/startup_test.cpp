@@ -202,6 +202,21 @@ TEST_F(StartupTest, UnwritableSettingsKeepTheWindowOpen)
     EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
+// The same box offers the way out: closing without saving leaves the
+// settings as they were.
+TEST_F(StartupTest, UnwritableSettingsCanBeLeftUnsavedOnRequest)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(settingsPath()));
+    auto form = makeForm();
+    form->show();
+    dialogs.closeWithoutSavingAnswer = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs.closeOffers, 1);
+    EXPECT_EQ(dialogs.errors.constFirst(), QStringLiteral("Unable to write to ") + settingsPath() + QLatin1Char('.'));
+    EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+}
+
 TEST_F(StartupTest, ErrorBoxTextRule)
 {
     struct Case { const char *in; const char *out; };
