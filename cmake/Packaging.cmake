@@ -7,7 +7,21 @@ include(GNUInstallDirs)
 
 set(VELTRUM_APP_ID io.github.veltrum.Veltrum)
 
+# Who ships the package and under which licence are the publisher's to say;
+# the defaults are placeholders a release build sets on the cmake line.
+set(VELTRUM_PACKAGE_MAINTAINER "Veltrum developers <veltrum@users.noreply.github.com>"
+    CACHE STRING "The Debian package's Maintainer field")
+set(VELTRUM_PROJECT_LICENSE "LicenseRef-proprietary"
+    CACHE STRING "SPDX licence expression of Veltrum itself, for the AppStream metainfo")
+
 install(TARGETS veltrum veltrum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The programs carry third-party tools (in the embedded payload); their
+# licences and the list of what went where travel with the package too.
+set(VELTRUM_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/veltrum)
+install(DIRECTORY ${VELTRUM_PAYLOAD_DIR}/lib/ DESTINATION ${VELTRUM_DOCDIR}/third-party
+    FILES_MATCHING PATTERN "LICENSE-*.txt" PATTERN "NOTICE"
+    PATTERN "enjarify" EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/veltrum.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
@@ -51,7 +65,7 @@ set_tests_properties(packaging_desktop_entry_is_valid packaging_metainfo_is_vali
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrum)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Veltrum developers <veltrum@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "${VELTRUM_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turn an Android APK into readable Java sources and resources")
 set(CPACK_PACKAGE_DESCRIPTION
     "Veltrum drives a dex-to-jar converter, apktool and a Java decompiler one after another and leaves an output folder with the APK's classes, decoded resources and Java sources. veltrum-cli runs the same steps from scripts.")

@@ -23,6 +23,7 @@ namespace {
 constexpr qint64 kChunkSize = 1024 * 1024;
 
 const QString kStampName = QStringLiteral(".veltrum-payload");
+const QString kStagingPrefix = QStringLiteral(".Data-unpack-");
 
 // The stamp's bytes, or a null array when the folder has none.
 QByteArray readStamp(const QString &dataFolder)
@@ -51,6 +52,16 @@ QString makeStagingFolder(const QString &parent, const QString &prefix)
         return QString();
     dir.setAutoRemove(false);
     return platform::WithTrailingSlash(dir.path());
+}
+
+// Unpack folders a program left when it was killed mid-unpack. Only called
+// under the lock, which every unpacking program holds, so none is in use.
+void removeLeftoverStaging(const QString &parent)
+{
+    const QStringList leftovers = QDir(parent).entryList({kStagingPrefix + QLatin1Char('*')},
+                                                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : leftovers)
+        QDir(parent + name).removeRecursively();
 }
 
 } // namespace
@@ -118,7 +129,8 @@ void InstallToolPayload(const QString &parentFolder, const MessageSink &message,
     // program that died is stale at once; a folder where no lock can be made
     // gets none, and the swap below still keeps it consistent.
     QLockFile lock(folder + QStringLiteral(".Data.lock"));
-    lock.tryLock(std::chrono::minutes(2));
+    if (lock.tryLock(std::chrono::minutes(2)))
+        removeLeftoverStaging(folder);
     const QFileInfo dataInfo(data);
     if (dataInfo.isDir()) {
         const QByteArray stamp = readStamp(data);
@@ -139,7 +151,7 @@ void InstallToolPayload(const QString &parentFolder, const MessageSink &message,
     // Everything is unpacked into a folder of its own beside Data/ and only
     // swapped in once complete and stamped, so an interrupted start or two
     // programs starting at once never leave a half tool folder behind.
-    const QString staging = makeStagingFolder(folder, QStringLiteral(".Data-unpack-"));
+    const QString staging = makeStagingFolder(folder, kStagingPrefix);
     if (staging.isEmpty())
         throw platform::UserError(QStringLiteral("Cannot create a folder in %1").arg(folder));
     const auto dropStaging = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });

@@ -43,6 +43,21 @@ QString HelpText()
     return lines.join(QLatin1Char('\n'));
 }
 
+QString PlacesText(const QString &settingsFile, const QString &toolFolderParent,
+                   const QString &outputBase)
+{
+    // An installed copy keeps these in the XDG folders rather than beside
+    // itself, which the lines above cannot say.
+    const QStringList lines = {
+        QString(),
+        QStringLiteral("Where this copy keeps things"),
+        QStringLiteral("Settings: %1").arg(settingsFile),
+        QStringLiteral("The \u201CData\u201D directory: %1Data").arg(toolFolderParent),
+        QStringLiteral("An empty output line gives: %1OutPut_ + APK file name").arg(outputBase),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString AboutLabelText()
 {
     // The year of the build, from the compiler's date ("Mmm dd yyyy").

@@ -16,6 +16,12 @@ QString DesignCaption();
 // The Help page's text (Memo2), one string with "\n" between lines.
 QString HelpText();
 
+// The lines that follow the Help text: where this copy keeps its settings
+// and tools and where an empty output line puts results. Each folder ends in
+// a delimiter.
+QString PlacesText(const QString &settingsFile, const QString &toolFolderParent,
+                   const QString &outputBase);
+
 // The four lines of the Help page's about label: name, empty line, maker's line, web address.
 QString AboutLabelText();
 

@@ -11,6 +11,7 @@
 #include "editors/panestatusbar.h"
 #include "editors/textpane.h"
 #include "pipeline/outputpanemodel.h"
+#include "platform/appplaces.h"
 #include "platform/executablefolder.h"
 #include "platform/folderpath.h"
 #include "widgets/alignpanel.h"
@@ -501,14 +502,18 @@ void TForm1::buildHelpPage()
     Memo2->setFrameStyle(QFrame::NoFrame);
     Memo2->setFont(HeadingFont());
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room for the text at the designed size; a smaller window (or a
+    // larger font) scrolls rather than cutting the last lines off.
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     {
         QPalette p = Memo2->palette();
         p.setColor(QPalette::Base, p.color(QPalette::Button));
         Memo2->setPalette(p);
     }
-    Memo2->setPlainText(HelpText());
+    Memo2->setPlainText(HelpText() + QLatin1Char('\n')
+                        + PlacesText(m_settingsPath, m_executableFolder,
+                                     platform::OutputBaseFor(m_executableFolder)));
     Panel20->align(Memo2, AlignPanel::Align::Client);
 }
 

@@ -91,6 +91,9 @@ TEST_F(PayloadInstallerTest, ADataFolderIsKeptOnlyWithAMatchingStampOrBesideTheE
         writeBytes(parent + "Data/apktool.jar", "half written");
         if (!c.stamp.isNull())
             writeBytes(parent + "Data/.veltrum-payload", c.stamp);
+        // What a program killed while unpacking leaves behind goes either way.
+        ASSERT_TRUE(QDir().mkpath(parent + ".Data-unpack-k1Ll3d/Data"));
+        writeBytes(parent + ".Data-unpack-k1Ll3d/Data/dex2jar.sh", "cut short");
 
         install(kValidPayload, parent);
 

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Installs the build into a scratch root (DESTDIR), makes the installed tree
+# Builds the Debian package, unpacks it into a scratch root, makes the installed tree
 # read-only and runs the installed veltrum-cli with HOME and the XDG folders in
 # a scratch folder: the tools must be unpacked under $XDG_DATA_HOME/veltrum/Data
-# and a decompile must succeed.
+# and a decompile must succeed. Then the installed window starts on a
+# virtual X display, closes on Ctrl+Q and leaves its settings under
+# $XDG_CONFIG_HOME/veltrum.
 # Usage: installed_test.sh BUILD_DIR APK VERSION
 set -eu
 build=$1 apk=$2 version=$3
@@ -15,7 +17,15 @@ cleanup() { chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"; }
 trap cleanup EXIT
 chmod 755 "$scratch"
 
-DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr >/dev/null
+# The Debian package, unpacked as dpkg would put it in place.
+(cd "$build" && cpack -G DEB -B "$scratch/deb" >"$scratch/cpack.log" 2>&1) \
+    || { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
+deb=$(ls "$scratch"/deb/veltrum_"$version"_*.deb) || fail "no veltrum_${version}_<arch>.deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in java-runtime-headless python3 libqt6widgets6 libqscintilla2-qt6 libzip; do
+    case $depends in *"$needed"*) ;; *) fail "the package does not depend on $needed: $depends" ;; esac
+done
+dpkg-deb -x "$deb" "$scratch/root"
 for f in usr/bin/veltrum usr/bin/veltrum-cli usr/share/applications/veltrum.desktop \
          usr/share/metainfo/io.github.veltrum.Veltrum.metainfo.xml \
          usr/share/icons/hicolor/48x48/apps/veltrum.png usr/share/icons/hicolor/scalable/apps/veltrum.svg; do
@@ -36,17 +46,44 @@ cli=$scratch/root/usr/bin/veltrum-cli
 in_home() {
     # shellcheck disable=SC2086
     env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-        $run "$cli" "$@"
+        ${DISPLAY:+DISPLAY="$DISPLAY"} $run "$@"
 }
 
 cd "$home"
-got=$(in_home --version) || fail "--version exited $?"
+got=$(in_home "$cli" --version) || fail "--version exited $?"
 [ "$got" = "$version" ] || fail "--version said '$got', not '$version'"
 [ -f "$home/data/veltrum/Data/.veltrum-payload" ] || fail "no stamped tool folder under \$XDG_DATA_HOME/veltrum/Data"
 [ -f "$home/data/veltrum/Data/apktool.jar" ] || fail "no apktool.jar in the tool folder"
 
-in_home decompile "$apk" --out "$home/out" >"$scratch/decompile.log" 2>&1 \
+in_home "$cli" decompile "$apk" --out "$home/out" >"$scratch/decompile.log" 2>&1 \
     || { cat "$scratch/decompile.log" >&2; fail "decompile exited non-zero"; }
 name=$(basename "$apk" .apk)
 find "$home/out/OutPut_$name/$name/src" -name '*.java' | grep -q . || fail "no Java sources in $home/out/OutPut_$name"
-echo "ok: tools in \$XDG_DATA_HOME/veltrum/Data, decompile of $name exited 0"
+
+# The window, as a desktop starts it: a display of its own, no window manager.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; cleanup' EXIT
+tries=0
+while [ ! -s "$scratch/display" ]; do
+    tries=$((tries + 1)); [ $tries -le 100 ] || fail "Xvfb did not start"; sleep 0.1
+done
+export DISPLAY=":$(cat "$scratch/display")"
+in_home env QT_QPA_PLATFORM=xcb "$scratch/root/usr/bin/veltrum" >"$scratch/window.log" 2>&1 &
+window=$!
+id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Veltrum' | head -n 1) \
+    || { cat "$scratch/window.log" >&2; fail "the installed window did not show"; }
+xdotool windowfocus --sync "$id" key --clearmodifiers ctrl+q
+tries=0
+while kill -0 $window 2>/dev/null; do
+    tries=$((tries + 1)); [ $tries -le 300 ] || { kill $window; fail "the window did not close on Ctrl+Q"; }
+    sleep 0.1
+done
+wait $window || { cat "$scratch/window.log" >&2; fail "the window exited $?"; }
+ini=$home/config/veltrum/veltrum.ini
+[ -f "$ini" ] || fail "no settings file at \$XDG_CONFIG_HOME/veltrum/veltrum.ini"
+grep -q '^\[' "$ini" || fail "the settings file holds no section"
+# Nothing else of ours lands in the home folder.
+extra=$(cd "$home" && find . -mindepth 1 -maxdepth 1 ! -name config ! -name data ! -name out)
+[ -z "$extra" ] || fail "unexpected in the home folder: $extra"
+echo "ok: tools in \$XDG_DATA_HOME/veltrum/Data, decompile of $name exited 0, window closed and saved $ini"

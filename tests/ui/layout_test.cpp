@@ -179,13 +179,20 @@ TEST(WindowFonts, SlashAndArrowSitTight)
 TEST_F(WindowTest, HelpTextHoldsTheGivenLines)
 {
     const QStringList lines = form->Memo2->toPlainText().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 26);
+    ASSERT_EQ(lines.size(), 31);
     EXPECT_EQ(lines[5], QStringLiteral("The program uses 3 programmes (apktool.jar, dex2jar.bat, jad.exe)"));
     EXPECT_EQ(lines[13], QStringLiteral("   Scan has a \u201Csubfolders\u201D flag ,in the \u201COptions\u201D tab."));
     EXPECT_EQ(lines[14], QStringLiteral("2. Double click on the found file it will be transferred  to the \u201CAPK File Directory\u201D."));
     EXPECT_TRUE(lines[10].isEmpty());
     EXPECT_TRUE(lines[24].isEmpty());
     EXPECT_EQ(lines[25], QStringLiteral("P.S  !!!!!! USE ONLY ENGLISH CHARACTERS FOR FILE NAMES !!!!"));
+    // Then where this copy keeps things: here the portable layout of the fixture.
+    EXPECT_TRUE(lines[26].isEmpty());
+    const QString exeFolder = folder.path() + QLatin1Char('/');
+    EXPECT_TRUE(lines[28].startsWith(QStringLiteral("Settings: ") + exeFolder)) << lines[28].toStdString();
+    EXPECT_TRUE(lines[28].endsWith(QStringLiteral(".ini"))) << lines[28].toStdString();
+    EXPECT_EQ(lines[29], QStringLiteral("The \u201CData\u201D directory: ") + exeFolder + "Data");
+    EXPECT_EQ(lines[30], QStringLiteral("An empty output line gives: ") + exeFolder + "OutPut_ + APK file name");
     EXPECT_TRUE(form->Memo2->isReadOnly());
 }
 
