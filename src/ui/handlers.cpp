@@ -365,6 +365,8 @@ void TForm1::dropEvent(QDropEvent *event)
     guarded([this, &files] { takeApkFiles(files); });
 }
 
+static constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+
 void TForm1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -372,6 +374,12 @@ void TForm1::changeEvent(QEvent *event)
         guarded([this] { FormActivate(); });
         // Back from the file manager: the output folder may exist now.
         updateCommands();
+    }
+    if (event->type() == QEvent::WindowStateChange && m_placeWhenNormal && !(windowState() & kNotNormal)) {
+        // Opened maximised, the frame was not known when the normal place
+        // was set; now it is, and the saved outer size holds again.
+        m_placeWhenNormal = false;
+        placeWindow();
     }
 }
 
@@ -397,8 +405,6 @@ void TForm1::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     noteFrameMargins();
 }
-
-static constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
 void TForm1::noteFrameMargins()
 {
@@ -449,6 +455,8 @@ void TForm1::showEvent(QShowEvent *event)
         m_shownOnce = true;
         if (!(windowState() & kNotNormal))
             placeWindow();
+        else
+            m_placeWhenNormal = true;
     }
 }
 

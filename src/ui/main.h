@@ -318,6 +318,7 @@ private:
     QString m_lastRunFolder;
     std::optional<QRect> m_savedFrame;
     bool m_savedMaximized = false;
+    bool m_placeWhenNormal = false;
     // The frame around the client area, as last seen in the normal state.
     QMargins m_frameMargins;
 };

@@ -308,6 +308,18 @@ TEST_F(StartupTest, MaximisedComesBackMaximisedWithItsNormalPlace)
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->isMaximized());
     ASSERT_TRUE(form->close());
+    {
+        // Restored, it takes its saved outer frame, not that size plus a frame.
+        auto restored = makeForm();
+        restored->show();
+        QCoreApplication::processEvents();
+        restored->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(restored->frameGeometry(), QRect(120, 80, 1000, 700));
+        restored->showMaximized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(restored->close());
+    }
     const QString ini = readAll(settingsPath());
     EXPECT_TRUE(ini.contains(QStringLiteral("[Window]\nLeft=120\nTop=80\nWidth=1000\nHeight=700\nMaximized=1\n")))
         << ini.toStdString();
