@@ -51,25 +51,34 @@ function(veltrum_library folder)
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layering)
 endfunction()
 
-# veltrum_test(<name> SOURCES <files>... [DEPENDS <targets>...] [LABELS <labels>...] [TIMEOUT <s>])
+# veltrum_test(<name> SOURCES <files>... [DEPENDS <targets>...] [LABELS <labels>...] [TIMEOUT <s>]
+#              [PLATFORM <qpa>])
 # A GoogleTest program whose cases are registered one by one with CTest; its
-# main (tests/support/testmain.cpp) makes a QApplication first.
+# main (tests/support/testmain.cpp) makes a QApplication first, on the Qt
+# platform PLATFORM (QT_QPA_PLATFORM; offscreen unless given).
 
-# veltrum_folder_tests(<folder> [DEPENDS ...] [TIMEOUT <s>])
+# veltrum_folder_tests(<folder> [DEPENDS ...] [TIMEOUT <s>] [PLATFORM <qpa>])
 # Every *_test.cpp of the calling folder becomes one test program <folder>_tests.
 function(veltrum_folder_tests folder)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;PLATFORM" "DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     if(sources)
         if(NOT ARG_TIMEOUT)
             set(ARG_TIMEOUT 300)
         endif()
-        veltrum_test(${folder}_tests SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LABELS ${folder} TIMEOUT ${ARG_TIMEOUT})
+        if(NOT ARG_PLATFORM)
+            set(ARG_PLATFORM offscreen)
+        endif()
+        veltrum_test(${folder}_tests SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LABELS ${folder}
+            TIMEOUT ${ARG_TIMEOUT} PLATFORM ${ARG_PLATFORM})
     endif()
 endfunction()
 include(GoogleTest)
 function(veltrum_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;PLATFORM" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    if(NOT ARG_PLATFORM)
+        set(ARG_PLATFORM offscreen)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
@@ -87,7 +96,7 @@ function(veltrum_test name)
     # gtest_discover_tests flattens a list-valued property (only the first
     # variable would reach the tests), so the environment is set by a script
     # ctest runs after the discovered tests are defined.
-    set(env "QT_QPA_PLATFORM=offscreen;VELTRUM_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTRUM_BINARY_DIR=${CMAKE_BINARY_DIR};VELTRUM_FIXTURES_DIR=${VELTRUM_FIXTURES_DIR}")
+    set(env "QT_QPA_PLATFORM=${ARG_PLATFORM};VELTRUM_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTRUM_BINARY_DIR=${CMAKE_BINARY_DIR};VELTRUM_FIXTURES_DIR=${VELTRUM_FIXTURES_DIR}")
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake
         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace veltrum::core {
 
 namespace {
@@ -17,6 +19,36 @@ const QString kOptions = QStringLiteral("Options");
 const QString kSubDirScan = QStringLiteral("SubDirScan");
 const QString kOverWriteDir = QStringLiteral("OverWriteDir");
 const QString kDecompileLibraries = QStringLiteral("DecompileLibraries");
+const QString kWindow = QStringLiteral("Window");
+const QString kLeft = QStringLiteral("Left");
+const QString kTop = QStringLiteral("Top");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kMaximized = QStringLiteral("Maximized");
+
+// No desktop reaches this far; a larger number is a garbled file, and
+// keeping it out also keeps the frame's arithmetic clear of overflow.
+constexpr int kFarthest = 1 << 20;
+
+std::optional<int> readCoordinate(const platform::IniDocument &ini, const QString &key)
+{
+    constexpr int unreadable = std::numeric_limits<int>::min();
+    const int value = ini.readInteger(kWindow, key, unreadable);
+    if (value == unreadable || value < -kFarthest || value > kFarthest)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<WindowPlace> readWindowPlace(const platform::IniDocument &ini)
+{
+    const std::optional<int> left = readCoordinate(ini, kLeft);
+    const std::optional<int> top = readCoordinate(ini, kTop);
+    const std::optional<int> width = readCoordinate(ini, kWidth);
+    const std::optional<int> height = readCoordinate(ini, kHeight);
+    if (!left || !top || !width || !height || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    return WindowPlace{QRect(*left, *top, *width, *height), ini.readBool(kWindow, kMaximized, false)};
+}
 
 } // namespace
 
@@ -41,6 +73,7 @@ Settings Settings::load(const QString &path)
     settings.subDirScan = ini.readBool(kOptions, kSubDirScan, true);
     settings.overwriteDir = ini.readBool(kOptions, kOverWriteDir, true);
     settings.decompileLibraries = ini.readBool(kOptions, kDecompileLibraries, true);
+    settings.window = readWindowPlace(ini);
     return settings;
 }
 
@@ -57,6 +90,14 @@ platform::IniWriteResult Settings::save(const QString &path) const
     ini->writeBool(kOptions, kSubDirScan, subDirScan);
     ini->writeBool(kOptions, kOverWriteDir, overwriteDir);
     ini->writeBool(kOptions, kDecompileLibraries, decompileLibraries);
+    if (window) {
+        const QRect &frame = window->frame;
+        ini->writeString(kWindow, kLeft, QString::number(frame.x()));
+        ini->writeString(kWindow, kTop, QString::number(frame.y()));
+        ini->writeString(kWindow, kWidth, QString::number(frame.width()));
+        ini->writeString(kWindow, kHeight, QString::number(frame.height()));
+        ini->writeBool(kWindow, kMaximized, window->maximized);
+    }
     return file.save(*ini);
 }
 

@@ -3,7 +3,10 @@
 #include "platform/inifile.h"
 
 #include <QDir>
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace veltrum::core {
 
@@ -11,6 +14,16 @@ namespace veltrum::core {
 // file platform::SettingsFile() names (beside the executable when its folder
 // is writable). The window fills its controls from a loaded
 // Settings and reads them back into one to save; nothing else keeps a copy.
+// The window's place when it last closed: its outer frame in its normal
+// (not maximised) state, and whether it was maximised.
+struct WindowPlace
+{
+    QRect frame;            // Window/Left, Top, Width, Height
+    bool maximized = false; // Window/Maximized
+
+    bool operator==(const WindowPlace &) const = default;
+};
+
 struct Settings
 {
     QString outputFolder;                         // Directories/OutPut
@@ -19,6 +32,9 @@ struct Settings
     bool subDirScan = true;                       // Options/SubDirScan
     bool overwriteDir = true;                     // Options/OverWriteDir
     bool decompileLibraries = true;               // Options/DecompileLibraries
+    // Nothing when the section is missing or a value of the frame is not a
+    // plausible number; the window then opens at its designed place.
+    std::optional<WindowPlace> window;            // [Window]
 
     // The executable's folder and name with its last extension replaced by
     // ".ini": /opt/veltrum/veltrum gives /opt/veltrum/veltrum.ini.
@@ -28,8 +44,8 @@ struct Settings
 
     // A missing or unreadable file, section or key gives that key's default.
     static Settings load(const QString &path);
-    // Writes all six keys at once; a failure ("Unable to write to <path>")
-    // leaves the file as it was.
+    // Writes all six keys at once, and the window's place when it is given;
+    // a failure ("Unable to write to <path>") leaves the file as it was.
     [[nodiscard]] platform::IniWriteResult save(const QString &path) const;
 
     bool operator==(const Settings &) const = default;

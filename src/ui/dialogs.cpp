@@ -24,7 +24,10 @@ bool QtDialogs::confirm(QWidget *parent, const QString &text)
 
 void QtDialogs::message(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    // Messages name paths and addresses the user may want to copy.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 void QtDialogs::error(QWidget *parent, const QString &title, const QString &text)

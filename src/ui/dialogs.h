@@ -22,7 +22,7 @@ public:
     virtual void warning(QWidget *parent, const QString &text) = 0;
     // Question with Yes and No; true means Yes.
     virtual bool confirm(QWidget *parent, const QString &text) = 0;
-    // Plain message box with one OK button.
+    // Plain message box with one OK button; its text can be selected and copied.
     virtual void message(QWidget *parent, const QString &text) = 0;
     // The standard error box: error icon, OK, the program's title.
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;

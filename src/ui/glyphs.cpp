@@ -114,6 +114,10 @@ QIcon GlyphIcon(Glyph glyph)
         folder(p, QColor(250, 210, 90));
         arrow(p, {9, 15}, {9, 3}, green);
         break;
+    case Glyph::OpenFolder:
+        folder(p, QColor(150, 200, 90));
+        arrow(p, {7, 12}, {15, 3}, blue);
+        break;
     case Glyph::Maximize:
         arrow(p, {15, 9}, {2, 9}, blue);
         break;

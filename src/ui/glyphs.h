@@ -7,7 +7,7 @@ namespace veltrum::ui {
 // The buttons' small pictures, drawn here so the window needs no image files.
 enum class Glyph {
     Decompile, Stop, Transfer, ClearField, Scan, StopScan, Save, Clear, Print, Open,
-    ScanAny, ScanProject, Maximize, Minimize,
+    ScanAny, ScanProject, Maximize, Minimize, OpenFolder,
 };
 
 QIcon GlyphIcon(Glyph glyph);

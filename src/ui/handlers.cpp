@@ -5,6 +5,7 @@
 #include "widgets/alignpanel.h"
 #include "widgets/pathedit.h"
 #include "ui/windowjobhost.h"
+#include "ui/windowplacement.h"
 
 #include "core/payloadinstaller.h"
 #include "core/settings.h"
@@ -23,6 +24,7 @@
 #include "widgets/collapsiblesplitter.h"
 #include "widgets/outputpaneview.h"
 #include "widgets/pathedit.h"
+#include "widgets/urllabel.h"
 
 #include "veltrum/version.h"
 
@@ -37,12 +39,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -168,6 +173,7 @@ void TForm1::wireHandlers()
     route(PrintLogFile1, &QAction::triggered, &TForm1::PrintLogFile1Click);
     route(ClearLogFile1, &QAction::triggered, &TForm1::ClearLogFile1Click);
     route(Option1, &QAction::triggered, &TForm1::Option1Click);
+    route(OpenOutputFolder1, &QAction::triggered, &TForm1::OpenOutputFolder1Click);
     bindButton(BitBtn2, Scan1);
     bindButton(SpeedButton6, OpenJavaFile1);
     bindButton(SpeedButton10, ScanProfectDirecftory1);
@@ -177,6 +183,11 @@ void TForm1::wireHandlers()
     bindButton(SpeedButton7, SaveLogFile1);
     bindButton(SpeedButton9, PrintLogFile1);
     bindButton(SpeedButton8, ClearLogFile1);
+    bindButton(SpeedButton13, OpenOutputFolder1);
+    // The folder may have come or gone behind the window's back.
+    connect(Compile1, &QMenu::aboutToShow, this, [this] { updateCommands(); });
+    connect(ProUrlLabel1, &UrlLabel::openFailed, this,
+            [this](const QUrl &target) { guarded([this, &target] { ProUrlLabel1OpenFailed(target); }); });
     installShortcuts();
 
     route(PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
@@ -288,6 +299,10 @@ void TForm1::loadSettings()
     CheckBox2->setChecked(settings.subDirScan);
     CheckBox1->setChecked(settings.overwriteDir);
     CheckBox3->setChecked(settings.decompileLibraries);
+    if (settings.window) {
+        m_savedFrame = settings.window->frame;
+        m_savedMaximized = settings.window->maximized;
+    }
 }
 
 void TForm1::saveSettings()
@@ -299,6 +314,7 @@ void TForm1::saveSettings()
     settings.subDirScan = CheckBox2->isChecked();
     settings.overwriteDir = CheckBox1->isChecked();
     settings.decompileLibraries = CheckBox3->isChecked();
+    settings.window = core::WindowPlace{normalFrame(), isMaximized()};
     const platform::IniWriteResult result = settings.save(m_settingsPath);
     if (!result.ok) {
         const QString text = result.message.isEmpty()
@@ -349,11 +365,22 @@ void TForm1::dropEvent(QDropEvent *event)
     guarded([this, &files] { takeApkFiles(files); });
 }
 
+static constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+
 void TForm1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         guarded([this] { FormActivate(); });
+        // Back from the file manager: the output folder may exist now.
+        updateCommands();
+    }
+    if (event->type() == QEvent::WindowStateChange && m_placeWhenNormal && !(windowState() & kNotNormal)) {
+        // Opened maximised, the frame was not known when the normal place
+        // was set; now it is, and the saved outer size holds again.
+        m_placeWhenNormal = false;
+        placeWindow();
+    }
 }
 
 void TForm1::PageControl1Change()
@@ -369,7 +396,49 @@ void TForm1::PageControl1Change()
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    noteFrameMargins();
     guarded([this] { FormResize(); });
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    noteFrameMargins();
+}
+
+void TForm1::noteFrameMargins()
+{
+    if (!isVisible() || (windowState() & kNotNormal))
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    m_frameMargins = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+QRect TForm1::normalFrame() const
+{
+    const QRect normal = normalGeometry();
+    if (!(windowState() & kNotNormal) || !normal.isValid())
+        return frameGeometry();
+    return normal.marginsAdded(m_frameMargins);
+}
+
+void TForm1::placeWindow()
+{
+    const QRect wanted = m_savedFrame.value_or(QRect(DesignLeft, DesignTop, DesignWidth, DesignHeight));
+    // The screen the window opens on: the one under its middle, else the
+    // primary one (a saved place on a screen since unplugged).
+    QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect place = screen ? FitToArea(wanted, screen->availableGeometry(), FitMinimum) : wanted;
+    setOuterSize(place.width(), place.height());
+    move(place.topLeft());
+    // Before the first showing, so the window opens maximised with this as
+    // its normal place.
+    if (m_savedMaximized && !m_shownOnce)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::setOuterSize(int w, int h)
@@ -384,7 +453,10 @@ void TForm1::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         // The size is meant for the outer frame, known only once shown.
         m_shownOnce = true;
-        setOuterSize(DesignWidth, DesignHeight);
+        if (!(windowState() & kNotNormal))
+            placeWindow();
+        else
+            m_placeWhenNormal = true;
     }
 }
 
@@ -396,7 +468,11 @@ void TForm1::FormResize()
     // Qt keeps a widget at zero width when the rule gives less; the buttons
     // still go where the rule puts them.
     JvDirectoryEdit2->resize(qMax(0, fieldWidth), JvDirectoryEdit2->height());
-    JvDirectoryEdit4->resize(qMax(0, fieldWidth), JvDirectoryEdit4->height());
+    // The output field gives one button's width (and its gap) to the button
+    // that opens the output folder; SpeedButton1 stays where the rule puts it.
+    const int openFolderLeft = fieldWidth + 5 - (SpeedButton13->width() + 2);
+    JvDirectoryEdit4->resize(qMax(0, openFolderLeft - 5), JvDirectoryEdit4->height());
+    SpeedButton13->move(openFolderLeft, SpeedButton13->y());
     SpeedButton1->move(fieldWidth + 5, SpeedButton1->y());
     SpeedButton2->move(fieldWidth + 5, SpeedButton2->y());
     JvDirectoryEdit3->resize(qMax(0, w - JvDirectoryEdit3->x() - 25), JvDirectoryEdit3->height());
@@ -436,6 +512,8 @@ void TForm1::JvDirectoryEdit2Change()
     Label4->setText(platform::MinimizePath(preview, frameGeometry().width(),
                                            [&metrics](const QString &s) { return metrics.horizontalAdvance(s); }));
     Label4->adjustSize();
+    m_lastRunFolder.clear();
+    updateCommands();
 }
 
 void TForm1::JvDirectoryEdit4Change()
@@ -451,6 +529,36 @@ void TForm1::SpeedButton1Click()
 void TForm1::SpeedButton2Click()
 {
     JvDirectoryEdit4->setText(pipeline::ApkFolderForOutputField(JvDirectoryEdit2->path()));
+}
+
+QString TForm1::outputFolderToOpen() const
+{
+    return QFileInfo(m_lastRunFolder.isEmpty() ? DeriveOutputFolder() : m_lastRunFolder).absoluteFilePath();
+}
+
+void TForm1::OpenOutputFolder1Click()
+{
+    // A click queued while a run was starting is refused, as DeCompile's is.
+    if (m_jobRunning)
+        return;
+    const QString folder = outputFolderToOpen();
+    if (!QFileInfo(folder).isDir()) {
+        updateCommands();
+        m_dialogs->warning(this, QStringLiteral("The output folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    // A URL made from the path, never from text: "#" or "?" in a folder
+    // name stays part of the name.
+    if (!m_openUrl(QUrl::fromLocalFile(folder))) {
+        m_dialogs->message(this, QStringLiteral("No program opened the output folder. You can find it at\n%1")
+                                     .arg(QDir::toNativeSeparators(folder)));
+    }
+}
+
+void TForm1::ProUrlLabel1OpenFailed(const QUrl &target)
+{
+    m_dialogs->message(this, QStringLiteral("No web browser opened the page. Its address is\n%1")
+                                 .arg(target.toString()));
 }
 
 // --- decompile job -------------------------------------------------------------------
@@ -482,7 +590,7 @@ void TForm1::DisaasmBtnClick()
         request.executableFolder = m_executableFolder;
         request.overwriteDirectory = CheckBox1->isChecked();
         request.decompileLibraries = CheckBox3->isChecked();
-        job.run(request);
+        m_lastRunFolder = job.run(request).outputFolder;
     } catch (...) {
         showJobProgress({});
         stopBanner();
@@ -625,6 +733,7 @@ void TForm1::updateCommands()
     const bool idle = m_scanRunning == 0;
     for (QAction *command : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})
         command->setEnabled(idle);
+    OpenOutputFolder1->setEnabled(!m_jobRunning && QFileInfo(outputFolderToOpen()).isDir());
 }
 
 void TForm1::runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list,

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,8 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     m_executableFolder = options.executableFolder.isEmpty() ? platform::ExecutableFolder()
                                                             : options.executableFolder;
     m_executableFolder = platform::WithTrailingSlash(m_executableFolder);
+    m_openUrl = options.openUrl ? options.openUrl
+                                : std::function<bool(const QUrl &)>(&QDesktopServices::openUrl);
     m_settingsPath = options.settingsPath;
     if (m_settingsPath.isEmpty()) {
         // Named after the executable, in the (possibly overridden) executable folder.
@@ -160,7 +163,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     setWindowTitle(DesignCaption());
     // The place is that of the outer frame, which is what move() takes.
     resize(DesignWidth, DesignHeight);
-    move(383, 171);
+    move(DesignLeft, DesignTop);
 
     PageControl1 = named<QTabWidget>("PageControl1", this);
     setCentralWidget(PageControl1);
@@ -201,7 +204,10 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     JvDirectoryEdit2->lineEdit()->setAcceptDrops(false);
 
     guarded([this] { FormCreate(); });
+    // After the settings, which may hold the place of the last run.
+    placeWindow();
     guarded([this] { FormResize(); });
+    updateCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -227,28 +233,29 @@ void TForm1::buildMenu()
         return a;
     };
 
-    Directory1 = menu("Directory1", QStringLiteral("Files"));
-    Scan1 = item(Directory1, "Scan1", QStringLiteral("Scan APK Dir"));
-    OpenJavaFile1 = item(Directory1, "OpenJavaFile1", QStringLiteral("Open Java File"));
+    Directory1 = menu("Directory1", QStringLiteral("&Files"));
+    Scan1 = item(Directory1, "Scan1", QStringLiteral("&Scan APK Dir"));
+    OpenJavaFile1 = item(Directory1, "OpenJavaFile1", QStringLiteral("&Open Java File"));
     N1 = separator(Directory1, "N1");
-    Close1 = item(Directory1, "Close1", QStringLiteral("Close"));
+    Close1 = item(Directory1, "Close1", QStringLiteral("&Close"));
 
-    ScanForJava1 = menu("ScanForJava1", QStringLiteral("Scan For Java"));
-    ScanProfectDirecftory1 = item(ScanForJava1, "ScanProfectDirecftory1", QStringLiteral("Scan Project Directory"));
-    ScanAnyDirectory1 = item(ScanForJava1, "ScanAnyDirectory1", QStringLiteral("Scan Any Directory"));
+    ScanForJava1 = menu("ScanForJava1", QStringLiteral("&Scan For Java"));
+    ScanProfectDirecftory1 = item(ScanForJava1, "ScanProfectDirecftory1", QStringLiteral("Scan &Project Directory"));
+    ScanAnyDirectory1 = item(ScanForJava1, "ScanAnyDirectory1", QStringLiteral("Scan &Any Directory"));
     N2 = separator(ScanForJava1, "N2");
-    StopScan1 = item(ScanForJava1, "StopScan1", QStringLiteral("Stop Scan"));
+    StopScan1 = item(ScanForJava1, "StopScan1", QStringLiteral("&Stop Scan"));
 
-    Compile1 = menu("Compile1", QStringLiteral("Application"));
-    Compile2 = item(Compile1, "Compile2", QStringLiteral("DeCompile"));
+    Compile1 = menu("Compile1", QStringLiteral("&Application"));
+    Compile2 = item(Compile1, "Compile2", QStringLiteral("&DeCompile"));
+    OpenOutputFolder1 = item(Compile1, "OpenOutputFolder1", QStringLiteral("&Open Output Folder"));
 
-    LogFile1 = menu("LogFile1", QStringLiteral("Log File"));
-    SaveLogFile1 = item(LogFile1, "SaveLogFile1", QStringLiteral("Save Log File"));
-    PrintLogFile1 = item(LogFile1, "PrintLogFile1", QStringLiteral("Print Log File"));
-    ClearLogFile1 = item(LogFile1, "ClearLogFile1", QStringLiteral("Clear Log File"));
+    LogFile1 = menu("LogFile1", QStringLiteral("&Log File"));
+    SaveLogFile1 = item(LogFile1, "SaveLogFile1", QStringLiteral("&Save Log File"));
+    PrintLogFile1 = item(LogFile1, "PrintLogFile1", QStringLiteral("&Print Log File"));
+    ClearLogFile1 = item(LogFile1, "ClearLogFile1", QStringLiteral("&Clear Log File"));
 
     // A command on the menu bar itself: it acts at once, no menu opens.
-    Option1 = bar->addAction(QStringLiteral("Option"));
+    Option1 = bar->addAction(QStringLiteral("&Option"));
     Option1->setObjectName(QStringLiteral("Option1"));
 }
 
@@ -283,6 +290,8 @@ void TForm1::buildDecompilePage()
     // label into the field underneath: it is drawn over the field's frame.
     Label4->raise();
     SpeedButton1 = speedButton("SpeedButton1", Panel4, Glyph::ClearField, QStringLiteral("Clear OutPut Directory"), 589, 50);
+    // FormResize keeps it just left of SpeedButton1, the field giving way.
+    SpeedButton13 = speedButton("SpeedButton13", Panel4, Glyph::OpenFolder, QStringLiteral("Open Output Folder"), 564, 50);
 
     Panel24 = named<AlignPanel>("Panel24", Panel4);
     Panel24->resize(183, 75);
@@ -464,6 +473,7 @@ void TForm1::buildHelpPage()
     linkFont.setUnderline(true);
     ProUrlLabel1->setFont(linkFont);
     ProUrlLabel1->setAlignment(Qt::AlignCenter);
+    ProUrlLabel1->setOpener(m_openUrl);
     ProUrlLabel1->resize(100, 66);
     page->align(ProUrlLabel1, AlignPanel::Align::Top);
 

@@ -5,11 +5,14 @@
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +25,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class QUrl;
 class QsciScintilla;
 class QsciLexerJavaScript;
 
@@ -68,6 +72,9 @@ struct FormOptions
     Dialogs *dialogs = nullptr;
     // Where the print commands send a pane; empty means the default printer.
     std::function<void(const editors::PrintSource &)> print;
+    // Hands a web page or a folder to the desktop's program for it; empty
+    // means QDesktopServices::openUrl. False: nothing took it.
+    std::function<bool(const QUrl &)> openUrl;
 };
 
 // The one window of the program. Controls, handlers and operations carry the
@@ -92,7 +99,7 @@ public:
     QMenu *Directory1, *ScanForJava1, *Compile1, *LogFile1;
     QAction *Scan1, *OpenJavaFile1, *N1, *Close1;
     QAction *ScanProfectDirecftory1, *ScanAnyDirectory1, *N2, *StopScan1;
-    QAction *Compile2;
+    QAction *Compile2, *OpenOutputFolder1;
     // Commands reached by their shortcuts alone (see installShortcuts).
     QAction *SaveJava1, *PrintJava1, *StopJob1;
     QAction *SaveLogFile1, *PrintLogFile1, *ClearLogFile1;
@@ -104,6 +111,8 @@ public:
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label10, *Label11, *Label12;
     PathEdit *JvDirectoryEdit2, *JvDirectoryEdit4, *JvDirectoryEdit3;
     QToolButton *SpeedButton1, *SpeedButton2;
+    // Opens the output folder; stands between the output field and SpeedButton1.
+    QToolButton *SpeedButton13;
     QPushButton *DisaasmBtn, *BitBtn6, *BitBtn2, *BitBtn3;
     QLineEdit *Edit1;
     widgets::BusyBanner *Image2;
@@ -161,6 +170,8 @@ public:
     void JvDirectoryEdit4Change();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    void OpenOutputFolder1Click();
+    void ProUrlLabel1OpenFailed(const QUrl &target);
 
     void BitBtn2Click();
     void BitBtn3Click();
@@ -193,6 +204,9 @@ public:
 
     // --- operations ----------------------------------------------------------
     QString DeriveOutputFolder() const;
+    // The last run's output folder while the fields still name it, else the
+    // folder the fields give now.
+    QString outputFolderToOpen() const;
     QString executableFolder() const { return m_executableFolder; }
     QString settingsPath() const { return m_settingsPath; }
 
@@ -226,6 +240,11 @@ public:
 
     static constexpr int DesignWidth = 897;
     static constexpr int DesignHeight = 595;
+    static constexpr int DesignLeft = 383;
+    static constexpr int DesignTop = 171;
+    // Below this a saved size is taken for garbled; the DeCompile fields and
+    // the finder strip still have room at it.
+    static constexpr QSize FitMinimum{600, 400};
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -233,6 +252,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -259,6 +279,11 @@ private:
                    RowText rowText = RowText::WholePath);
     void loadSettings();
     void saveSettings();
+    // The saved place, or the designed one, kept on the screen it opens on.
+    void placeWindow();
+    // The outer frame in the normal state, also while maximised.
+    QRect normalFrame() const;
+    void noteFrameMargins();
 
     template<typename Sender, typename Signal>
     void route(Sender *sender, Signal signal, void (TForm1::*handler)());
@@ -287,6 +312,15 @@ private:
     // The Java list's row whose file the editor shows.
     QPersistentModelIndex m_javaListRow;
     bool m_shownOnce = false;
+
+    std::function<bool(const QUrl &)> m_openUrl;
+    // Set when a run ends; the fields' next change forgets it.
+    QString m_lastRunFolder;
+    std::optional<QRect> m_savedFrame;
+    bool m_savedMaximized = false;
+    bool m_placeWhenNormal = false;
+    // The frame around the client area, as last seen in the normal state.
+    QMargins m_frameMargins;
 };
 
 } // namespace veltrum::ui

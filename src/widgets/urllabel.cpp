@@ -32,7 +32,9 @@ void UrlLabel::mouseReleaseEvent(QMouseEvent *event)
         if (rect().contains(event->position().toPoint())) {
             m_visited = true;
             emit opened(m_target);
-            QDesktopServices::openUrl(m_target);
+            const bool taken = m_opener ? m_opener(m_target) : QDesktopServices::openUrl(m_target);
+            if (!taken)
+                emit openFailed(m_target);
         }
         setColour(m_visited ? QColor(0, 0, 0x80) : QColor(0, 0, 255));
     }

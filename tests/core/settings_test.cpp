@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 using veltrum::core::Settings;
+using veltrum::core::WindowPlace;
 
 using veltrum::test::readBytes;
 using veltrum::test::writeBytes;
@@ -32,6 +33,13 @@ Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite,
     s.subDirScan = sub;
     s.overwriteDir = overwrite;
     s.decompileLibraries = libraries;
+    return s;
+}
+
+Settings placed(const QRect &frame, bool maximized)
+{
+    Settings s;
+    s.window = WindowPlace{frame, maximized};
     return s;
 }
 
@@ -77,7 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                  make("", "", QDir::homePath(), true, true)},
         LoadCase{"EmptyLastScanIsKept", "[Directories]\nLastScan=\n", make("", "", "", true, true)},
         LoadCase{"GarbageWithoutLineBreaks", QByteArray("\x00\x01\xfe[Directories]=\xff", 18),
-                 make("", "", QDir::homePath(), true, true)}),
+                 make("", "", QDir::homePath(), true, true)},
+        LoadCase{"WindowPlace", "[Window]\nLeft=-8\nTop=20\nWidth=1000\nHeight=700\nMaximized=1\n",
+                 placed(QRect(-8, 20, 1000, 700), true)},
+        LoadCase{"WindowWithoutMaximizedIsNormal", "[window]\nleft=0x10\ntop=0\nwidth=897\nheight=595\n",
+                 placed(QRect(16, 0, 897, 595), false)},
+        // Any value of the frame missing or not a plausible number: the design.
+        LoadCase{"WindowWidthNotANumber", "[Window]\nLeft=1\nTop=2\nWidth=wide\nHeight=3\n", Settings()},
+        LoadCase{"WindowTopMissing", "[Window]\nLeft=1\nWidth=800\nHeight=600\n", Settings()},
+        LoadCase{"WindowZeroHeight", "[Window]\nLeft=1\nTop=2\nWidth=800\nHeight=0\n", Settings()},
+        LoadCase{"WindowNegativeWidth", "[Window]\nLeft=1\nTop=2\nWidth=-800\nHeight=600\n", Settings()},
+        LoadCase{"WindowFarBeyondAnyDesktop", "[Window]\nLeft=2147483647\nTop=2\nWidth=800\nHeight=600\n",
+                 Settings()},
+        LoadCase{"WindowHugeWidth", "[Window]\nLeft=0\nTop=0\nWidth=99999999\nHeight=600\n", Settings()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsSave, FirstSaveWritesAllSixKeysInOrder)
@@ -91,14 +111,31 @@ TEST(SettingsSave, FirstSaveWritesAllSixKeysInOrder)
     EXPECT_EQ(Settings::load(path), settings);
 }
 
+TEST(SettingsSave, WindowPlaceGoesToASectionOfItsOwnAfterTheOthers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("veltrum.ini");
+    Settings settings = make("/out", "", "/scan", true, true);
+    settings.window = WindowPlace{QRect(-8, 20, 1000, 700), true};
+    ASSERT_TRUE(settings.save(path).ok);
+    EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/out\nPROJECT=\nLastScan=/scan\n\n"
+                               "[Options]\nSubDirScan=1\nOverWriteDir=1\nDecompileLibraries=1\n\n"
+                               "[Window]\nLeft=-8\nTop=20\nWidth=1000\nHeight=700\nMaximized=1\n");
+    EXPECT_EQ(Settings::load(path), settings);
+
+    // A later save without a place leaves the section as it stands.
+    ASSERT_TRUE(make("/out", "", "/scan", true, true).save(path).ok);
+    EXPECT_EQ(Settings::load(path).window, settings.window);
+}
+
 TEST(SettingsSave, OtherSectionsAndKeysSurviveUnchanged)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("veltrum.ini");
-    writeBytes(path, "[Window]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=0\r\nExtra=\xe9t\xe9\r\n\r\n"
+    writeBytes(path, "[Recent]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=0\r\nExtra=\xe9t\xe9\r\n\r\n"
                      "[Directories]\r\nLastScan=/old\r\n");
     ASSERT_TRUE(make("", "/p.apk", "/new", true, true).save(path).ok);
-    EXPECT_EQ(readBytes(path), "[Window]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=1\r\nExtra=\xe9t\xe9\r\n"
+    EXPECT_EQ(readBytes(path), "[Recent]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=1\r\nExtra=\xe9t\xe9\r\n"
                                "OverWriteDir=1\r\nDecompileLibraries=1\r\n\r\n"
                                "[Directories]\r\nLastScan=/new\r\nOutPut=\r\nPROJECT=/p.apk\r\n");
 }

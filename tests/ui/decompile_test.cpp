@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,10 @@ protected:
         TForm1::Options options;
         options.executableFolder = exeFolder.path() + QLatin1Char('/');
         options.dialogs = &dialogs;
+        options.openUrl = [this](const QUrl &url) {
+            opened << url;
+            return openAnswer;
+        };
         form = std::make_unique<TForm1>(options);
         form->show();
     }
@@ -105,6 +110,8 @@ protected:
     QByteArray oldPath;
     QString apk;
     veltrum::test::FakeDialogs dialogs;
+    QList<QUrl> opened;
+    bool openAnswer = true;
     std::unique_ptr<TForm1> form;
 };
 
@@ -160,6 +167,58 @@ TEST_F(DecompileFromWindow, ButtonRunsTheJobIntoThePaneAndTheLog)
     form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
     EXPECT_EQ(form->Label6->text(), java);
     EXPECT_TRUE(form->SynEdit1->text().contains(QStringLiteral("class Main")));
+}
+
+// The output folder opens from the menu item and from the button beside the
+// field, both one command: only once the folder is there and while no run goes on.
+TEST_F(DecompileFromWindow, OpenOutputFolderAfterARun)
+{
+    const QString output = work.filePath(QStringLiteral("OutPut_game"));
+    const auto commandEnabled = [this] {
+        EXPECT_EQ(form->SpeedButton13->isEnabled(), form->OpenOutputFolder1->isEnabled());
+        return form->OpenOutputFolder1->isEnabled();
+    };
+    form->JvDirectoryEdit2->setText(apk);
+    form->JvDirectoryEdit4->setText(work.path());
+    EXPECT_FALSE(commandEnabled());
+
+    QList<bool> enabledMidRun;
+    QObject::connect(form->ListBox3->paneModel(), &QAbstractItemModel::rowsInserted, form.get(),
+                     [&] { enabledMidRun << commandEnabled(); });
+    form->DisaasmBtn->click();
+    ASSERT_TRUE(QFileInfo(output).isDir());
+    ASSERT_FALSE(enabledMidRun.isEmpty());
+    // The folder exists from the run's first rows on, yet stays shut meanwhile.
+    EXPECT_FALSE(enabledMidRun.contains(true));
+    EXPECT_TRUE(commandEnabled());
+
+    form->SpeedButton13->click();
+    form->OpenOutputFolder1->trigger();
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(output), QUrl::fromLocalFile(output)}));
+    EXPECT_EQ(opened.constFirst().toLocalFile(), output);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+
+    // Nothing takes the folder: a box names it.
+    openAnswer = false;
+    form->OpenOutputFolder1->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.constFirst().endsWith(QLatin1Char('\n') + output))
+        << dialogs.messages.constFirst().toStdString();
+
+    // Fields that name a folder not made yet turn it off; back to the run's, on.
+    form->JvDirectoryEdit2->setText(work.filePath(QStringLiteral("other.apk")));
+    EXPECT_FALSE(commandEnabled());
+    form->JvDirectoryEdit2->setText(apk);
+    EXPECT_TRUE(commandEnabled());
+
+    // Gone behind the window's back: the click says so and opens nothing.
+    ASSERT_TRUE(QDir(output).removeRecursively());
+    form->SpeedButton13->click();
+    form->OpenOutputFolder1->trigger();
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("The output folder ") + output + QStringLiteral(" does not exist")});
+    EXPECT_FALSE(commandEnabled());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(DecompileFromWindow, NoJarShowsNoBoxAndStillFillsTheLog)

@@ -23,7 +23,6 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include "widgets/urllabel.h"
@@ -43,6 +42,31 @@ using veltrum::ui::TForm1;
 
 namespace {
 
+// A caption as the user reads it: the mnemonic marks gone, "&&" a plain "&".
+QString shown(const QString &caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size())
+            break;
+        text += caption.at(i);
+    }
+    return text;
+}
+
+// The key that goes with Alt (or alone, in an open menu); nothing when none is marked.
+QChar mnemonic(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+        ++i;
+    }
+    return QChar();
+}
+
 class WindowTest : public ::testing::Test
 {
 protected:
@@ -54,12 +78,18 @@ protected:
         TForm1::Options options;
         options.executableFolder = folder.path() + QLatin1Char('/');
         options.dialogs = &dialogs;
+        options.openUrl = [this](const QUrl &url) {
+            opened << url;
+            return openAnswer;
+        };
         form = std::make_unique<TForm1>(options);
         form->show();
     }
 
     QTemporaryDir folder;
     veltrum::test::FakeDialogs dialogs;
+    QList<QUrl> opened;
+    bool openAnswer = true;
     std::unique_ptr<TForm1> form;
 };
 
@@ -68,10 +98,16 @@ TEST_F(WindowTest, DesignedSizeLaysOutTheFields)
     form->setOuterSize(897, 595);
     ASSERT_EQ(form->frameGeometry().width(), 897);
     EXPECT_EQ(form->JvDirectoryEdit2->width(), 664);
-    EXPECT_EQ(form->JvDirectoryEdit4->width(), 664);
+    // The output field leaves room for the button that opens its folder.
+    EXPECT_EQ(form->JvDirectoryEdit4->width(), 664 - 25);
+    EXPECT_EQ(form->SpeedButton13->x(), 669 - 25);
     EXPECT_EQ(form->SpeedButton1->x(), 669);
     EXPECT_EQ(form->SpeedButton2->x(), 669);
     EXPECT_EQ(form->JvDirectoryEdit3->width(), 607);
+    EXPECT_EQ(form->SpeedButton13->y(), form->SpeedButton1->y());
+    EXPECT_LT(form->JvDirectoryEdit4->geometry().right(), form->SpeedButton13->x());
+    EXPECT_LT(form->SpeedButton13->geometry().right(), form->SpeedButton1->x());
+    EXPECT_LT(form->SpeedButton1->geometry().right(), form->Panel24->x());
 
     const int pane = form->Panel21->width();
     const int editor = form->SynEdit1->width();
@@ -81,7 +117,8 @@ TEST_F(WindowTest, DesignedSizeLaysOutTheFields)
 
     form->setOuterSize(997, 595);
     EXPECT_EQ(form->JvDirectoryEdit2->width(), 764);
-    EXPECT_EQ(form->JvDirectoryEdit4->width(), 764);
+    EXPECT_EQ(form->JvDirectoryEdit4->width(), 764 - 25);
+    EXPECT_EQ(form->SpeedButton13->x(), 769 - 25);
     EXPECT_EQ(form->SpeedButton1->x(), 769);
     EXPECT_EQ(form->SpeedButton2->x(), 769);
     EXPECT_EQ(form->JvDirectoryEdit3->width(), 707);
@@ -131,6 +168,7 @@ TEST_F(WindowTest, PagesNamesAndCaptions)
         {"SpeedButton11", "Stop Scan"}, {"SpeedButton6", "Open File"}, {"SpeedButton3", "Save Java File"},
         {"SpeedButton4", "Clear Text"}, {"SpeedButton5", "Print Java File"},
         {"ListBox1", "APK Scaned Folders"}, {"ToolbarButton974", "Maximiz Pan"}, {"ToolbarButton973", "Minimiz Pan"},
+        {"SpeedButton13", "Open Output Folder"},
     };
     for (const Hint &h : hints) {
         auto *w = form->findChild<QWidget *>(QLatin1String(h.name));
@@ -261,25 +299,54 @@ TEST_F(WindowTest, DesignedPlaceBandsAndMenu)
         {"ScanForJava1", "Scan For Java",
          {"ScanProfectDirecftory1=Scan Project Directory", "ScanAnyDirectory1=Scan Any Directory", "N2=",
           "StopScan1=Stop Scan"}},
-        {"Compile1", "Application", {"Compile2=DeCompile"}},
+        {"Compile1", "Application", {"Compile2=DeCompile", "OpenOutputFolder1=Open Output Folder"}},
         {"LogFile1", "Log File",
          {"SaveLogFile1=Save Log File", "PrintLogFile1=Print Log File", "ClearLogFile1=Clear Log File"}},
         {"Option1", "Option", {}},
     };
     const QList<QAction *> bar = form->menuBar()->actions();
     ASSERT_EQ(bar.size(), 5);
+    // Every entry and item has a key of its own within its menu.
+    const auto expectOwnKeys = [](const QList<QAction *> &actions, const char *where) {
+        QString keys;
+        for (QAction *a : actions) {
+            if (a->isSeparator())
+                continue;
+            const QChar key = mnemonic(a->text());
+            EXPECT_FALSE(key.isNull()) << where << ": " << a->text().toStdString();
+            EXPECT_FALSE(keys.contains(key)) << where << ": " << a->text().toStdString();
+            keys += key;
+        }
+    };
+    expectOwnKeys(bar, "menu bar");
     for (int i = 0; i < 5; ++i) {
         const Entry &e = entries[i];
-        EXPECT_EQ(bar[i]->text(), QLatin1String(e.caption));
+        EXPECT_EQ(shown(bar[i]->text()), QLatin1String(e.caption));
         QStringList items;
         if (QMenu *menu = bar[i]->menu()) {
             EXPECT_EQ(menu->objectName(), QLatin1String(e.name));
             for (QAction *a : menu->actions())
-                items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QString() : a->text());
+                items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QString() : shown(a->text()));
+            expectOwnKeys(menu->actions(), e.caption);
         } else {
             EXPECT_EQ(bar[i]->objectName(), QLatin1String(e.name));
         }
         EXPECT_EQ(items, e.items) << e.caption;
+    }
+}
+
+TEST(MenuCaptions, MnemonicMarksAreReadOff)
+{
+    struct Case { const char *caption; const char *shown; char key; };
+    const Case cases[] = {
+        {"&Files", "Files", 'f'},
+        {"Scan &Project Directory", "Scan Project Directory", 'p'},
+        {"Save && &Quit", "Save & Quit", 'q'},
+        {"No key", "No key", 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(shown(QLatin1String(c.caption)), QLatin1String(c.shown)) << c.caption;
+        EXPECT_EQ(mnemonic(QLatin1String(c.caption)), c.key ? QChar(QLatin1Char(c.key)) : QChar()) << c.caption;
     }
 }
 
@@ -296,16 +363,6 @@ TEST(FlatHints, WindowFontAndDelays)
     EXPECT_EQ(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
 }
 
-
-// Catches the link instead of starting a browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 void mouse(QWidget *w, QEvent::Type type, QPoint at)
 {
@@ -325,8 +382,6 @@ bool waitFor(const std::function<bool()> &done)
 
 TEST_F(WindowTest, HelpLinkColoursAndTarget)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     form->PageControl1->setCurrentWidget(form->TabSheet4);
     auto *link = form->ProUrlLabel1;
     const auto colour = [link] { return link->palette().color(QPalette::WindowText); };
@@ -342,14 +397,24 @@ TEST_F(WindowTest, HelpLinkColoursAndTarget)
     mouse(link, QEvent::MouseButtonPress, QPoint(5, 5));
     EXPECT_EQ(colour(), QColor(255, 0, 0));
     mouse(link, QEvent::MouseButtonRelease, QPoint(-5, -5));
-    EXPECT_TRUE(catcher.urls.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(colour(), QColor(0, 0, 255));
 
     mouse(link, QEvent::MouseButtonPress, QPoint(5, 5));
     mouse(link, QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_EQ(catcher.urls, QList<QUrl>{link->target()});
+    EXPECT_EQ(opened, QList<QUrl>{link->target()});
     EXPECT_EQ(colour(), QColor(0, 0, 0x80));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Nothing takes the link: a box gives the address to copy.
+    openAnswer = false;
+    mouse(link, QEvent::MouseButtonPress, QPoint(5, 5));
+    mouse(link, QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.constFirst().endsWith(QLatin1Char('\n') + link->target().toString()))
+        << dialogs.messages.constFirst().toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
@@ -388,4 +453,3 @@ TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
 
 } // namespace
 
-#include "layout_test.moc"

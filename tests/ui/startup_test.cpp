@@ -217,6 +217,114 @@ TEST_F(StartupTest, UnwritableSettingsCanBeLeftUnsavedOnRequest)
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }
 
+// The window's place (the tests' screens: "Large" 1920 x 1080 at 0,0 and
+// "Small" 1024 x 600 beside it at 1920,0). A saved place comes back where it
+// still fits the screen under its middle; one that does not is pulled onto
+// that screen, or onto the primary one when it lies on none; a garbled one
+// gives the designed place.
+struct PlaceCase
+{
+    const char *name;
+    const char *section; // the [Window] section's keys
+    QRect expected;      // the outer frame once shown
+};
+
+void PrintTo(const PlaceCase &c, std::ostream *os) { *os << c.name; }
+
+class WindowPlaceTest : public StartupTest, public ::testing::WithParamInterface<PlaceCase>
+{
+};
+
+TEST_P(WindowPlaceTest, OpensOnTheScreen)
+{
+    const PlaceCase &c = GetParam();
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    {
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Window]\n") + c.section);
+    }
+    auto form = makeForm();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry(), c.expected);
+    EXPECT_FALSE(form->isMaximized());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowPlaceTest,
+    ::testing::Values(
+        PlaceCase{"SavedPlaceFits", "Left=100\nTop=50\nWidth=1000\nHeight=700\n", QRect(100, 50, 1000, 700)},
+        PlaceCase{"SavedOnTheSmallScreen", "Left=2000\nTop=20\nWidth=800\nHeight=500\n", QRect(2000, 20, 800, 500)},
+        PlaceCase{"OffTheSmallScreenMovesOn", "Left=2100\nTop=200\nWidth=900\nHeight=500\n",
+                  QRect(2044, 100, 900, 500)},
+        PlaceCase{"TooBigForTheSmallScreenShrinks", "Left=1950\nTop=10\nWidth=1400\nHeight=900\n",
+                  QRect(1920, 0, 1024, 600)},
+        PlaceCase{"OnNoScreenComesToThePrimary", "Left=1500\nTop=900\nWidth=1000\nHeight=700\n",
+                  QRect(920, 380, 1000, 700)},
+        PlaceCase{"FarAwayComesToThePrimary", "Left=-90000\nTop=-90000\nWidth=1000\nHeight=700\n",
+                  QRect(0, 0, 1000, 700)},
+        PlaceCase{"GarbledGivesTheDesign", "Left=100\nTop=fifty\nWidth=1000\nHeight=700\n",
+                  QRect(383, 171, 897, 595)},
+        PlaceCase{"EmptySectionGivesTheDesign", "", QRect(383, 171, 897, 595)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Closing keeps the place in a section of its own; the next start opens there.
+TEST_F(StartupTest, ThePlaceAtCloseComesBack)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    {
+        auto form = makeForm();
+        form->show();
+        form->setOuterSize(1000, 650);
+        form->move(200, 100);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form->close());
+    }
+    const QString ini = readAll(settingsPath());
+    EXPECT_TRUE(ini.endsWith(QStringLiteral("\n[Window]\nLeft=200\nTop=100\nWidth=1000\nHeight=650\nMaximized=0\n")))
+        << ini.toStdString();
+    // The designed sections keep their keys, in their order, ahead of it.
+    EXPECT_TRUE(ini.startsWith(QStringLiteral("[Directories]\nOutPut=\nPROJECT=\nLastScan=")));
+
+    auto form = makeForm();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry(), QRect(200, 100, 1000, 650));
+}
+
+// Maximised at close: it opens maximised, and keeps the normal place for
+// when it is restored.
+TEST_F(StartupTest, MaximisedComesBackMaximisedWithItsNormalPlace)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    {
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Window]\nLeft=120\nTop=80\nWidth=1000\nHeight=700\nMaximized=1\n");
+    }
+    auto form = makeForm();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isMaximized());
+    ASSERT_TRUE(form->close());
+    {
+        // Restored, it takes its saved outer frame, not that size plus a frame.
+        auto restored = makeForm();
+        restored->show();
+        QCoreApplication::processEvents();
+        restored->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(restored->frameGeometry(), QRect(120, 80, 1000, 700));
+        restored->showMaximized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(restored->close());
+    }
+    const QString ini = readAll(settingsPath());
+    EXPECT_TRUE(ini.contains(QStringLiteral("[Window]\nLeft=120\nTop=80\nWidth=1000\nHeight=700\nMaximized=1\n")))
+        << ini.toStdString();
+}
+
 TEST_F(StartupTest, ErrorBoxTextRule)
 {
     struct Case { const char *in; const char *out; };
