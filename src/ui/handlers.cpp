@@ -625,6 +625,7 @@ void TForm1::updateCommands()
     const bool idle = m_scanRunning == 0;
     for (QAction *command : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})
         command->setEnabled(idle);
+    updatePrintCommands();
 }
 
 void TForm1::runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list,
