@@ -32,8 +32,12 @@ void TForm1::buildPrintCommands()
     LogFile1->insertActions(ClearLogFile1, {SaveLogPdf1, PreviewLog1});
     Directory1->insertActions(N1, {SaveJavaPdf1, PreviewJava1});
 
-    connect(SynEdit3, &QsciScintilla::textChanged, this, &TForm1::updateCommands);
-    connect(SynEdit1, &QsciScintilla::textChanged, this, &TForm1::updateCommands);
+    // A loaded file or a run's log arrives whole without textChanged (see
+    // setDocumentBytes), announced by linesChanged alone; edits bring textChanged.
+    for (QsciScintilla *editor : {SynEdit3, SynEdit1}) {
+        connect(editor, &QsciScintilla::textChanged, this, &TForm1::updateCommands);
+        connect(editor, &QsciScintilla::linesChanged, this, &TForm1::updateCommands);
+    }
     updateCommands();
 }
 

@@ -11,12 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -65,25 +67,40 @@ protected:
     QStringList printed;
 };
 
-// Each pane's two commands follow whether that pane has any text.
+// Each pane's two commands follow whether that pane has any text, whichever
+// way the text came: a run's log, a file opened, a clear, typing.
 TEST_F(PrintCommandsTest, CommandsAreOnWhileTheirPaneHasText)
 {
-    auto form = makeForm(dialogs);
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    TForm1::Options options;
+    options.executableFolder = folder.path() + QLatin1Char('/');
+    options.dialogs = &dialogs;
+    TForm1 form(options);
     const auto enabled = [&form] {
         QStringList on;
-        for (QAction *a : {form->SaveLogPdf1, form->PreviewLog1, form->SaveJavaPdf1, form->PreviewJava1})
+        for (QAction *a : {form.SaveLogPdf1, form.PreviewLog1, form.SaveJavaPdf1, form.PreviewJava1})
             if (a->isEnabled())
                 on << a->objectName();
-        return on.join(QLatin1Char(' '));
+        return on.join(QLatin1Char(' ')).toStdString();
     };
-    EXPECT_EQ(enabled(), QStringLiteral("SaveLogPdf1 PreviewLog1 SaveJavaPdf1 PreviewJava1"));
-    form->ClearLogFile1->trigger();
-    EXPECT_EQ(enabled(), QStringLiteral("SaveJavaPdf1 PreviewJava1"));
-    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Discard;
-    form->SpeedButton4->click(); // clears the Java editor
-    EXPECT_EQ(enabled(), QString());
-    form->SynEdit3->setText(QStringLiteral("typed"));
-    EXPECT_EQ(enabled(), QStringLiteral("SaveLogPdf1 PreviewLog1"));
+    EXPECT_EQ(enabled(), "");
+    form.setLogLines({QStringLiteral("one row")});
+    EXPECT_EQ(enabled(), "SaveLogPdf1 PreviewLog1");
+    dialogs.openAnswer = file(QStringLiteral("Shown.java"));
+    QFile java(dialogs.openAnswer);
+    ASSERT_TRUE(java.open(QIODevice::WriteOnly));
+    java.write("class Shown {}");
+    java.close();
+    form.OpenJavaFile1->trigger();
+    EXPECT_EQ(enabled(), "SaveLogPdf1 PreviewLog1 SaveJavaPdf1 PreviewJava1");
+    form.ClearLogFile1->trigger();
+    EXPECT_EQ(enabled(), "SaveJavaPdf1 PreviewJava1");
+    form.SpeedButton4->click(); // clears the Java editor
+    EXPECT_EQ(enabled(), "");
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    form.SynEdit3->setFocus();
+    QTest::keyClicks(form.SynEdit3, QStringLiteral("typed"));
+    EXPECT_EQ(enabled(), "SaveLogPdf1 PreviewLog1");
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }
 
