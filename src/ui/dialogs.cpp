@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QPushButton>
 #include <QStringList>
 
@@ -85,6 +86,12 @@ panes::SaveChanges QtDialogs::askSaveChanges(QWidget *parent, const QString &fil
 void QtDialogs::printPreview(QWidget *parent, QPrinter &printer, const std::function<void()> &paint)
 {
     QPrintPreviewDialog dialog(&printer, parent);
+    // Tall enough to read a whole page at once; the toolkit's default shows
+    // a page at about a third of its size.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        dialog.resize(qMin(room.width() * 4 / 5, 1000), room.height() * 9 / 10);
+    }
     // The pages are drawn from inside the dialog's own event loop, which no
     // error may cross: it is kept, the dialog closes, and it is raised here.
     std::exception_ptr failure;
