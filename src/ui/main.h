@@ -252,7 +252,8 @@ private:
     void buildOptionsPage();
     void buildHelpPage();
     void wireHandlers();
-    // Enables every command that starts a job or a scan from the running state.
+    // Enables every command that starts a job or a scan from the running state,
+    // and the PDF and preview commands from whether their pane has text.
     void updateCommands();
     void installShortcuts();
     // The PDF and preview commands: their menu items, routes and enabling.
