@@ -1,5 +1,6 @@
 #include "editors/printing.h"
 
+#include "panes/panecommands.h"
 #include "panes/printmacros.h"
 #include "platform/usererror.h"
 
@@ -13,6 +14,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -245,23 +248,52 @@ void printToDefaultPrinter(const PrintSource &source)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw platform::UserError(QStringLiteral("No default printer is set up. Add a printer and make it "
-                                        "the default, then print again"));
+        throw panes::NoPrinterError(QStringLiteral("No default printer is set up. Add a printer and make it "
+                                                   "the default, then print again"));
     PanePrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(info.printerName());
     printer.setOutputFormat(QPrinter::NativeFormat);
     printSourceTo(printer, source, QDateTime::currentDateTime());
 }
 
+QPageSize defaultPageSize()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull() && info.defaultPageSize().isValid())
+        return info.defaultPageSize();
+    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                         ? QPageSize::Letter
+                         : QPageSize::A4);
+}
+
 int printToPdf(const PrintSource &source, const QString &pdfPath, const QPageSize &pageSize,
                const QDateTime &jobStart)
 {
-    PanePrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    printer.setPageSize(pageSize);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    return printSourceTo(printer, source, jobStart);
+    // The printer writes its file as it goes; a printout that fails halfway
+    // must not leave a broken file, nor destroy the one it was to replace.
+    const QString cannotCreate = QStringLiteral("Cannot create file %1").arg(pdfPath);
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw platform::UserError(cannotCreate);
+    const QString draft = scratch.filePath(QStringLiteral("printout.pdf"));
+
+    int pages = 0;
+    {
+        PanePrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(draft);
+        printer.setPageSize(pageSize);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        pages = printSourceTo(printer, source, jobStart);
+    }
+
+    QFile in(draft);
+    if (!in.open(QIODevice::ReadOnly))
+        throw platform::UserError(cannotCreate);
+    QSaveFile out(pdfPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() || !out.commit())
+        throw platform::UserError(cannotCreate);
+    return pages;
 }
 
 } // namespace veltrum::editors

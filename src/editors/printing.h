@@ -88,11 +88,17 @@ void SetupPrintHeaderFooter(PanePrinter &printer, const QString &title);
 int printSourceTo(PanePrinter &printer, const PrintSource &source, const QDateTime &jobStart);
 
 // Straight to the system's default printer: no dialog, one copy, all pages.
-// Throws platform::UserError when there is no default printer.
+// Throws panes::NoPrinterError when there is no default printer.
 void printToDefaultPrinter(const PrintSource &source);
 
+// The paper of a printout that goes to no printer: the default printer's, or
+// the locale's (Letter where US measures are used, A4 elsewhere).
+QPageSize defaultPageSize();
+
 // Renders the printout into a PDF file of the given page size, as the printer
-// would print it; returns the page count.
+// would print it; returns the page count. The file is replaced only once the
+// whole printout is there; throws platform::UserError "Cannot create file %s"
+// when it cannot be written.
 int printToPdf(const PrintSource &source, const QString &pdfPath, const QPageSize &pageSize,
                const QDateTime &jobStart);
 

@@ -1,5 +1,6 @@
 #include "panes/panecommands.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -27,9 +28,10 @@ QString qtNameFilters(const QString &pipeFilter)
 }
 
 PaneCommands::PaneCommands(PaneDocument &log, PaneDocument &java, FileDialogs &dialogs,
-                           PageSwitch showPage, PrintFunction print)
+                           PageSwitch showPage, PrintFunction print, PdfFunction savePdf,
+                           PreviewFunction preview)
     : m_log(log), m_java(java), m_dialogs(dialogs), m_showPage(std::move(showPage)),
-      m_print(std::move(print))
+      m_print(std::move(print)), m_savePdf(std::move(savePdf)), m_preview(std::move(preview))
 {
 }
 
@@ -104,10 +106,24 @@ void PaneCommands::clearLog()
     m_log.clear();
 }
 
+void PaneCommands::print(Pane pane)
+{
+    try {
+        m_print(pane);
+    } catch (const NoPrinterError &e) {
+        // The reason stands as it would in the error box, the way out below it.
+        QString text = e.text();
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+        if (m_dialogs.confirm(text + QStringLiteral("\n\nSave the printout as a PDF file instead?")))
+            savePdf(pane);
+    }
+}
+
 void PaneCommands::printLog()
 {
     m_showPage(Pane::Log);
-    m_print(Pane::Log);
+    print(Pane::Log);
 }
 
 void PaneCommands::saveJava()
@@ -137,7 +153,47 @@ void PaneCommands::openJava()
 
 void PaneCommands::printJava()
 {
-    m_print(Pane::Java);
+    print(Pane::Java);
+}
+
+QString PaneCommands::pdfStartName(Pane pane) const
+{
+    const QString &last = pane == Pane::Log ? m_logPdfName : m_javaPdfName;
+    if (!last.isEmpty())
+        return last;
+    const QString file = document(pane).filePath();
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    return pane == Pane::Log ? QStringLiteral("log.pdf") : QStringLiteral("java.pdf");
+}
+
+bool PaneCommands::savePdf(Pane pane)
+{
+    m_showPage(pane);
+    SaveDialogRequest request;
+    request.initialPath = pdfStartName(pane);
+    request.nameFilters = QLatin1String(PdfSaveFilter);
+    request.defaultSuffix = QStringLiteral("pdf");
+    const std::optional<QString> chosen = m_dialogs.askSaveFileName(request);
+    if (!chosen)
+        return false;
+    QString path = *chosen;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    // The suffix may name another file than the one the dialog asked about.
+    if (QFileInfo::exists(path) && !m_dialogs.confirmReplace(path))
+        return false;
+    m_savePdf(pane, path);
+    (pane == Pane::Log ? m_logPdfName : m_javaPdfName) = path;
+    return true;
+}
+
+void PaneCommands::previewPrint(Pane pane)
+{
+    m_showPage(pane);
+    m_preview(pane);
 }
 
 } // namespace veltrum::panes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panes/panedocument.h"
+#include "platform/usererror.h"
 
 #include <QString>
 
@@ -34,6 +35,16 @@ public:
     virtual SaveChanges askSaveChanges(const QString &fileName) = 0;
     // Whether an existing file may be replaced by a save; true means yes.
     virtual bool confirmReplace(const QString &path) = 0;
+    // A question with Yes and No; true means Yes.
+    virtual bool confirm(const QString &question) = 0;
+};
+
+// What a print function throws when there is no printer to print on; the
+// pane commands then offer a PDF file instead.
+class NoPrinterError : public platform::UserError
+{
+public:
+    using UserError::UserError;
 };
 
 // Turns a "Text|pattern|Text|pattern" filter into Qt's "Text (pattern);;..."
@@ -44,6 +55,8 @@ QString qtNameFilters(const QString &pipeFilter);
 inline constexpr char JavaOpenFilter[] = "Java (*.java)|*.java|All Files (*.*)|*.*";
 // The Java editor's save dialog, in the same form; ".java" is its default suffix.
 inline constexpr char JavaSaveFilter[] = "Java files (*.java)|*.java|All files (*.*)|*.*";
+// The save dialog of "Save as PDF", in Qt's form; a name without ".pdf" gets it.
+inline constexpr char PdfSaveFilter[] = "PDF files (*.pdf)";
 
 // The file and print commands of the log pane and the Java editor. Errors
 // (UserError) leave these commands for the window's standard error box.
@@ -55,10 +68,15 @@ class PaneCommands
 {
 public:
     using PageSwitch = std::function<void(Pane)>;
+    // Prints the pane on the default printer; may throw NoPrinterError.
     using PrintFunction = std::function<void(Pane)>;
+    // Writes the pane's printout into this PDF file, wholly or not at all.
+    using PdfFunction = std::function<void(Pane, const QString &pdfPath)>;
+    // Shows the pane's printout in a print preview.
+    using PreviewFunction = std::function<void(Pane)>;
 
     PaneCommands(PaneDocument &log, PaneDocument &java, FileDialogs &dialogs, PageSwitch showPage,
-                 PrintFunction print);
+                 PrintFunction print, PdfFunction savePdf, PreviewFunction preview);
 
     // Each save shows its pane's page first; the clears switch no page.
     void saveLog();
@@ -70,6 +88,12 @@ public:
     void openJava();
     void printJava();
 
+    // The printout of a pane, header and footer as printed, into a PDF file
+    // the user names; the pane's page shows first. False when cancelled.
+    bool savePdf(Pane pane);
+    // The printout of a pane in a preview; the pane's page shows first.
+    void previewPrint(Pane pane);
+
     // True when the Java editor's text may be replaced: it is unmodified, or
     // the user saved it or chose to discard it.
     bool mayReplaceJava();
@@ -79,7 +103,13 @@ public:
     // The name each pane's save dialog opens with next.
     QString lastSaveName(Pane pane) const { return pane == Pane::Log ? m_logSaveName : m_javaSaveName; }
 
+    // The name the PDF save dialog opens with: the last PDF of that pane, else
+    // the pane's file with ".pdf" for its suffix, else "log.pdf" or "java.pdf".
+    QString pdfStartName(Pane pane) const;
+
 private:
+    // Prints, or offers a PDF file when there is no printer.
+    void print(Pane pane);
     bool save(Pane pane);
     bool saveAs(Pane pane, const QString &path);
     bool mayReplace(Pane pane);
@@ -90,8 +120,12 @@ private:
     FileDialogs &m_dialogs;
     PageSwitch m_showPage;
     PrintFunction m_print;
+    PdfFunction m_savePdf;
+    PreviewFunction m_preview;
     QString m_logSaveName;
     QString m_javaSaveName;
+    QString m_logPdfName;
+    QString m_javaPdfName;
 };
 
 } // namespace veltrum::panes

@@ -5,8 +5,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QPushButton>
 #include <QStringList>
+
+#include <exception>
 
 namespace veltrum::ui {
 
@@ -79,6 +84,33 @@ panes::SaveChanges QtDialogs::askSaveChanges(QWidget *parent, const QString &fil
     default:
         return panes::SaveChanges::Cancel;
     }
+}
+
+void QtDialogs::printPreview(QWidget *parent, QPrinter &printer, const std::function<void()> &paint)
+{
+    QPrintPreviewDialog dialog(&printer, parent);
+    // Tall enough to read a whole page at once; the toolkit's default shows
+    // a page at about a third of its size.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        dialog.resize(qMin(room.width() * 4 / 5, 1000), room.height() * 9 / 10);
+    }
+    // The pages are drawn from inside the dialog's own event loop, which no
+    // error may cross: it is kept, the dialog closes, and it is raised here.
+    std::exception_ptr failure;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *) {
+        if (failure)
+            return;
+        try {
+            paint();
+        } catch (...) {
+            failure = std::current_exception();
+            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+    });
+    dialog.exec();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QString QtDialogs::openAnyFileName(QWidget *parent, const QString &filter)
@@ -170,6 +202,11 @@ bool PaneFileDialogs::confirmReplace(const QString &path)
 {
     return m_dialogs.confirm(m_parent, QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                            .arg(QDir::toNativeSeparators(path)));
+}
+
+bool PaneFileDialogs::confirm(const QString &question)
+{
+    return m_dialogs.confirm(m_parent, question);
 }
 
 } // namespace veltrum::ui

@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QFileDialog;
+class QPrinter;
 class QWidget;
 
 namespace veltrum::ui {
@@ -47,6 +49,11 @@ public:
 
     // "Save changes to <file>?" with Save, Discard and Cancel.
     virtual panes::SaveChanges askSaveChanges(QWidget *parent, const QString &fileName) = 0;
+
+    // A print preview of what paint draws onto printer, the printer it prints
+    // on when the user prints from there. Returns once the preview is closed;
+    // an error that paint throws closes it and leaves this call.
+    virtual void printPreview(QWidget *parent, QPrinter &printer, const std::function<void()> &paint) = 0;
 };
 
 // The real boxes and dialogs of the platform.
@@ -64,6 +71,7 @@ public:
     QString existingDirectory(QWidget *parent, const QString &startPath) override;
     QString selectDirectory(QWidget *parent) override;
     panes::SaveChanges askSaveChanges(QWidget *parent, const QString &fileName) override;
+    void printPreview(QWidget *parent, QPrinter &printer, const std::function<void()> &paint) override;
 };
 
 // Gives a dialog the Java editor's open settings: these filters with the
@@ -81,6 +89,7 @@ public:
     std::optional<QString> askOpenFileName(const QString &nameFilters) override;
     panes::SaveChanges askSaveChanges(const QString &fileName) override;
     bool confirmReplace(const QString &path) override;
+    bool confirm(const QString &question) override;
 
 private:
     Dialogs &m_dialogs;

@@ -734,6 +734,7 @@ void TForm1::updateCommands()
     for (QAction *command : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})
         command->setEnabled(idle);
     OpenOutputFolder1->setEnabled(!m_jobRunning && QFileInfo(outputFolderToOpen()).isDir());
+    updatePrintCommands();
 }
 
 void TForm1::runSearch(const QString &folder, const QString &mask, widgets::OutputPaneView *list,

@@ -196,8 +196,11 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
         },
         [this, print](panes::Pane pane) {
             print(editors::printSourceFor(pane == panes::Pane::Log ? *m_logPane : *m_javaPane));
-        });
+        },
+        [this](panes::Pane pane, const QString &pdfPath) { savePanePdf(pane, pdfPath); },
+        [this](panes::Pane pane) { previewPane(pane); });
     wireHandlers();
+    buildPrintCommands();
     // Files dropped anywhere on the window reach the APK field whole; the
     // field itself would paste a dropped path after its own text.
     setAcceptDrops(true);

@@ -38,6 +38,7 @@ struct JobProgress;
 namespace veltrum::panes {
 class PaneCommands;
 class FileDialogs;
+enum class Pane;
 }
 namespace veltrum::editors {
 struct PrintSource;
@@ -104,6 +105,10 @@ public:
     QAction *SaveJava1, *PrintJava1, *StopJob1;
     QAction *SaveLogFile1, *PrintLogFile1, *ClearLogFile1;
     QAction *Option1;
+    // Printouts into a PDF file and on screen, beside each pane's Print
+    // command (see printcommands.cpp).
+    QAction *SaveLogPdf1 = nullptr, *PreviewLog1 = nullptr, *SaveJavaPdf1 = nullptr,
+            *PreviewJava1 = nullptr;
 
     // Page "DeCompile"
     AlignPanel *Panel4, *Panel24, *Panel1, *Panel13, *Panel22, *Panel21;
@@ -199,6 +204,10 @@ public:
     void SpeedButton4Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
+    void SaveLogPdf1Click();
+    void PreviewLog1Click();
+    void SaveJavaPdf1Click();
+    void PreviewJava1Click();
     void SynEdit1StatusChange();
     void SynEdit3StatusChange();
 
@@ -263,9 +272,15 @@ private:
     void buildOptionsPage();
     void buildHelpPage();
     void wireHandlers();
-    // Enables every command that starts a job or a scan from the running state.
+    // Enables every command that starts a job or a scan from the running state,
+    // and the PDF and preview commands from whether their pane has text.
     void updateCommands();
     void installShortcuts();
+    // The PDF and preview commands: their menu items, routes and enabling.
+    void buildPrintCommands();
+    void updatePrintCommands();
+    void savePanePdf(panes::Pane pane, const QString &pdfPath);
+    void previewPane(panes::Pane pane);
 public:
     // APK files given on the command line or dropped on the window: the
     // first fills the APK field, a row names any others as not taken.

@@ -1,6 +1,7 @@
 #include "editors/panetestsupport.h"
 
 #include "editors/printing.h"
+#include "panes/panecommands.h"
 #include "platform/usererror.h"
 #include "platform/localeformats.h"
 
@@ -222,6 +223,59 @@ TEST_F(PrintingTest, HeaderAndFooterItemsFollowTheDesignedOrder)
     EXPECT_EQ(printer.bodyFont().pointSize(), 6);
 }
 
+// What "Save as PDF" writes for either pane: the designed bands around the
+// pane's whole text, its title taken from the pane.
+TEST_F(PrintingTest, BothPanesPrintIntoPdfWithTheirBandsAndText)
+{
+    const QString shown = m_dir.filePath(QStringLiteral("Shown.java"));
+    veltrum::test::writeBytes(shown, "class Shown {\n  int x;\n}\n");
+    PaneFixture log;
+    log.pane->setLines({QStringLiteral("[12:00:01] Decompile started"), QStringLiteral("tool says hello")});
+    PaneFixture java(EditorKind::Java, QStringLiteral("Java File"));
+    java.pane->openFromList(shown);
+
+    const QLocale locale = QLocale::system();
+    const QString dateTime = QStringLiteral("Print Date: %1. Time: %2")
+                                 .arg(locale.toString(JobStart.date(), QLocale::ShortFormat),
+                                      locale.toString(JobStart.time(), LongTimeFormat(locale)));
+    struct Case { const char *name; TextPane *pane; QString title; QStringList body; };
+    const Case cases[] = {
+        {"log.pdf", log.pane.get(), QStringLiteral("Printing file Log File"),
+         {QStringLiteral("[12:00:01] Decompile started"), QStringLiteral("tool says hello")}},
+        {"java.pdf", java.pane.get(), QStringLiteral("Printing file ") + shown,
+         {QStringLiteral("class Shown {"), QStringLiteral("int x;"), QStringLiteral("}")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = pdf(QLatin1String(c.name));
+        veltrum::test::writeBytes(out, "an older file of that name");
+        ASSERT_EQ(printToPdf(printSourceFor(*c.pane), out, defaultPageSize(), JobStart), 1);
+        const QStringList lines = nonEmptyLines(pageText(out, 1));
+        ASSERT_EQ(lines.size(), 3 + c.body.size() + 1) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines[0], c.title);
+        EXPECT_EQ(lines[1], QStringLiteral("Page: 1 of 1"));
+        EXPECT_EQ(lines[2], dateTime.simplified());
+        EXPECT_EQ(lines.mid(3, c.body.size()), c.body);
+        EXPECT_EQ(lines.last(), QStringLiteral("Printed by Corvane https://veltrum.example.org 1/1"));
+    }
+    // Nothing but the printouts is left beside them.
+    QStringList files = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Shown.java"), QStringLiteral("java.pdf"), QStringLiteral("log.pdf")}));
+}
+
+TEST_F(PrintingTest, PdfThatCannotBeWrittenIsTheCreateError)
+{
+    const QString out = m_dir.filePath(QStringLiteral("missing/log.pdf"));
+    try {
+        printToPdf(logSource(2), out, QPageSize(QPageSize::A4), JobStart);
+        FAIL() << "no error";
+    } catch (const veltrum::platform::UserError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Cannot create file ") + out);
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("missing"))));
+}
+
 TEST_F(PrintingTest, NoDefaultPrinterIsAClearError)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
@@ -229,7 +283,7 @@ TEST_F(PrintingTest, NoDefaultPrinterIsAClearError)
     try {
         printToDefaultPrinter(logSource(2));
         FAIL() << "no error";
-    } catch (const veltrum::platform::UserError &e) {
+    } catch (const NoPrinterError &e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("No default printer"))) << e.what();
     }
 }

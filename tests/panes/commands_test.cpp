@@ -42,6 +42,11 @@ public:
         replaceQuestions.push_back(path);
         return replace;
     }
+    bool confirm(const QString &question) override
+    {
+        yesNoQuestions.push_back(question);
+        return yes;
+    }
 
     std::deque<std::optional<QString>> answers;
     SaveChanges saveChanges = SaveChanges::Cancel;
@@ -50,6 +55,8 @@ public:
     QStringList openFilters;
     QStringList questions;
     QStringList replaceQuestions;
+    bool yes = false;
+    QStringList yesNoQuestions;
 
 private:
     std::optional<QString> next()
@@ -69,7 +76,16 @@ struct CommandsFixture
           java(EditorKind::Java, QStringLiteral("Java File")),
           commands(*log.pane, *java.pane, dialogs,
                    [this](Pane pane) { pages.push_back(pane); },
-                   [this](Pane pane) { printed.push_back(printSourceFor(pane == Pane::Log ? *log.pane : *java.pane)); })
+                   [this](Pane pane) {
+                       if (printFailure)
+                           printFailure();
+                       printed.push_back(printSourceFor(pane == Pane::Log ? *log.pane : *java.pane));
+                   },
+                   [this](Pane pane, const QString &path) {
+                       pdfs.emplace_back(pane, path);
+                       writeBytes(path, "%PDF");
+                   },
+                   [this](Pane pane) { previews.push_back(pane); })
     {
     }
 
@@ -86,6 +102,9 @@ struct CommandsFixture
     ScriptedDialogs dialogs;
     std::vector<Pane> pages;
     std::vector<PrintSource> printed;
+    std::function<void()> printFailure; // runs in the print function, to throw
+    std::vector<std::pair<Pane, QString>> pdfs;
+    std::vector<Pane> previews;
     PaneCommands commands;
 };
 
@@ -301,6 +320,99 @@ TEST(PaneCommands, PrintLogShowsItsPageAndUsesTheLogTitle)
     EXPECT_EQ(f.printed[0].title, QStringLiteral("Printing file Log File"));
     EXPECT_EQ(f.printed[0].kind, EditorKind::Log);
     EXPECT_EQ(f.printed[0].text, QByteArray("row"));
+}
+
+// The PDF save dialog starts at a name of the pane's own, a name typed
+// without ".pdf" gets it, and an existing file is replaced only when the user
+// says so, asked about the name that would really be written.
+TEST(PaneCommands, SavePdfNamesTheFileAndAsksBeforeReplacing)
+{
+    struct Case
+    {
+        const char *what;
+        Pane pane;
+        const char *paneFile;  // loaded into the pane first; "" none
+        const char *startName; // relative names in the test's folder, except the bare defaults
+        std::optional<QString> answer;
+        const char *existing;  // a file already there; "" none
+        bool replace;
+        const char *written;   // "" nothing
+    };
+    const Case cases[] = {
+        {"log without a file", Pane::Log, "", "log.pdf", QStringLiteral("run"), "", false, "run.pdf"},
+        {"java file's name", Pane::Java, "Shown.java", "@Shown.pdf", QStringLiteral("Shown.PDF"), "", false, "Shown.PDF"},
+        {"java without a file", Pane::Java, "", "java.pdf", QStringLiteral("out.pdf"), "", false, "out.pdf"},
+        {"suffix names a taken file, kept", Pane::Log, "", "log.pdf", QStringLiteral("taken"), "taken.pdf", false, ""},
+        {"suffix names a taken file, replaced", Pane::Log, "", "log.pdf", QStringLiteral("taken"), "taken.pdf", true, "taken.pdf"},
+        {"cancelled", Pane::Java, "", "java.pdf", std::nullopt, "", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandsFixture f;
+        auto at = [&f](const QString &name) { return f.dir.filePath(name); };
+        PaneFixture &pane = c.pane == Pane::Log ? f.log : f.java;
+        if (*c.paneFile)
+            pane.pane->loadFromFile(f.file(QLatin1String(c.paneFile), "text"));
+        if (*c.existing)
+            f.file(QLatin1String(c.existing), "old");
+        f.dialogs.replace = c.replace;
+        f.dialogs.answers = {c.answer ? std::optional<QString>(at(*c.answer)) : std::nullopt};
+
+        EXPECT_EQ(f.commands.savePdf(c.pane), *c.written != 0);
+        EXPECT_EQ(f.pages, std::vector<Pane>{c.pane});
+        ASSERT_EQ(f.dialogs.saveRequests.size(), 1u);
+        const QString start = QLatin1String(c.startName);
+        EXPECT_EQ(f.dialogs.saveRequests[0].initialPath, start.startsWith(QLatin1Char('@')) ? at(start.mid(1)) : start);
+        EXPECT_EQ(f.dialogs.saveRequests[0].nameFilters, QStringLiteral("PDF files (*.pdf)"));
+        EXPECT_EQ(f.dialogs.saveRequests[0].defaultSuffix, QStringLiteral("pdf"));
+        EXPECT_EQ(f.dialogs.replaceQuestions,
+                  *c.existing ? QStringList{at(QLatin1String(c.existing))} : QStringList());
+        if (*c.written) {
+            const QString written = at(QLatin1String(c.written));
+            ASSERT_EQ(f.pdfs.size(), 1u);
+            EXPECT_EQ(f.pdfs[0], std::make_pair(c.pane, written));
+            // The next dialog of that pane starts at the file just written.
+            EXPECT_EQ(f.commands.pdfStartName(c.pane), written);
+        } else {
+            EXPECT_TRUE(f.pdfs.empty());
+            if (*c.existing)
+                EXPECT_EQ(readBytes(at(QLatin1String(c.existing))), QByteArray("old"));
+        }
+    }
+}
+
+// No printer: the reason stays as the error box would show it, and Yes goes on
+// to the PDF file; any other print failure is no such offer.
+TEST(PaneCommands, WithoutAPrinterThePrintCommandsOfferAPdfFile)
+{
+    const QString reason = QStringLiteral("No default printer is set up. Add a printer and make it the "
+                                          "default, then print again");
+    for (const Pane pane : {Pane::Log, Pane::Java}) {
+        for (const bool yes : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (pane == Pane::Log ? "log" : "java") << " yes=" << yes);
+            CommandsFixture f;
+            f.printFailure = [&reason] { throw NoPrinterError(reason); };
+            f.dialogs.yes = yes;
+            f.dialogs.answers = {f.dir.filePath(QStringLiteral("printout"))};
+            pane == Pane::Log ? f.commands.printLog() : f.commands.printJava();
+            EXPECT_EQ(f.dialogs.yesNoQuestions,
+                      QStringList{reason + QStringLiteral(".\n\nSave the printout as a PDF file instead?")});
+            EXPECT_TRUE(f.printed.empty());
+            if (yes) {
+                ASSERT_EQ(f.pdfs.size(), 1u);
+                EXPECT_EQ(f.pdfs[0], std::make_pair(pane, f.dir.filePath(QStringLiteral("printout.pdf"))));
+            } else {
+                EXPECT_TRUE(f.dialogs.saveRequests.empty());
+                EXPECT_TRUE(f.pdfs.empty());
+            }
+        }
+    }
+
+    CommandsFixture f;
+    f.printFailure = [] { throw veltrum::platform::UserError(QStringLiteral("The printer stopped at page 2")); };
+    EXPECT_THROW(f.commands.printLog(), veltrum::platform::UserError);
+    EXPECT_TRUE(f.dialogs.yesNoQuestions.isEmpty());
+    EXPECT_TRUE(f.pdfs.empty());
 }
 
 TEST(PaneCommands, PipeFiltersBecomeQtFilters)

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs.h"
 
+#include <QPrinter>
 #include <QStringList>
 
 #include <functional>
@@ -63,6 +64,19 @@ public:
         return saveChangesAnswer;
     }
 
+    // With a file name, the preview's drawing goes into that PDF file.
+    void printPreview(QWidget *, QPrinter &printer, const std::function<void()> &paint) override
+    {
+        ++previews;
+        if (previewPdf.isEmpty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(previewPdf);
+        paint();
+    }
+
+    int previews = 0;
+    QString previewPdf;
     int closeOffers = 0;
     bool closeWithoutSavingAnswer = false;
     QString lastFilter;

@@ -295,13 +295,16 @@ TEST_F(WindowTest, DesignedPlaceBandsAndMenu)
 
     struct Entry { const char *name; const char *caption; QStringList items; };
     const Entry entries[] = {
-        {"Directory1", "Files", {"Scan1=Scan APK Dir", "OpenJavaFile1=Open Java File", "N1=", "Close1=Close"}},
+        {"Directory1", "Files",
+         {"Scan1=Scan APK Dir", "OpenJavaFile1=Open Java File", "SaveJavaPdf1=Save Java as PDF...",
+          "PreviewJava1=Print Preview Java...", "N1=", "Close1=Close"}},
         {"ScanForJava1", "Scan For Java",
          {"ScanProfectDirecftory1=Scan Project Directory", "ScanAnyDirectory1=Scan Any Directory", "N2=",
           "StopScan1=Stop Scan"}},
         {"Compile1", "Application", {"Compile2=DeCompile", "OpenOutputFolder1=Open Output Folder"}},
         {"LogFile1", "Log File",
-         {"SaveLogFile1=Save Log File", "PrintLogFile1=Print Log File", "ClearLogFile1=Clear Log File"}},
+         {"SaveLogFile1=Save Log File", "PrintLogFile1=Print Log File", "SaveLogPdf1=Save Log as PDF...",
+          "PreviewLog1=Print Preview Log...", "ClearLogFile1=Clear Log File"}},
         {"Option1", "Option", {}},
     };
     const QList<QAction *> bar = form->menuBar()->actions();
