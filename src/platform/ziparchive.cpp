@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include <limits>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -199,6 +201,29 @@ QStringList ZipArchive::entryNames() const
         names.append(name ? QString::fromUtf8(name) : QString());
     }
     return names;
+}
+
+QList<ZipEntryInfo> ZipArchive::entryInfos() const
+{
+    QList<ZipEntryInfo> infos;
+    infos.reserve(d->entries);
+    for (qint64 index = 0; index < d->entries; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(d->archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS, &stat) != 0)
+            continue;
+        ZipEntryInfo info;
+        info.name = stat.valid & ZIP_STAT_NAME ? QString::fromUtf8(stat.name) : QString();
+        // Sizes past qint64 are claims no real archive makes; they saturate.
+        const auto clamp = [](zip_uint64_t value) {
+            return value > zip_uint64_t(std::numeric_limits<qint64>::max())
+                ? std::numeric_limits<qint64>::max() : qint64(value);
+        };
+        info.size = stat.valid & ZIP_STAT_SIZE ? clamp(stat.size) : 0;
+        info.compressedSize = stat.valid & ZIP_STAT_COMP_SIZE ? clamp(stat.comp_size) : 0;
+        infos.append(info);
+    }
+    return infos;
 }
 
 QByteArray ZipArchive::readStart(const QString &name, qint64 maxBytes) const
