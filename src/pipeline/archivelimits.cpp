@@ -63,6 +63,11 @@ QString ArchiveRefusal(const QList<platform::ZipEntryInfo> &entries, const Archi
 
 QString ArchiveRefusal(const QString &path, const ArchiveLimits &limits)
 {
+    // The end record's count alone refuses an archive of a million entries
+    // before a single name is read.
+    const qint64 claimed = platform::ZipArchive::claimedEntryCount(path);
+    if (claimed > limits.maxEntries)
+        return QStringLiteral("it holds %1 entries (limit %2)").arg(count(claimed), count(limits.maxEntries));
     const platform::ZipArchive archive(path);
     if (!archive.isOpen())
         return QString();

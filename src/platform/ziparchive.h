@@ -44,6 +44,12 @@ public:
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
+    // The entry count the archive's end record states, read from its last
+    // 64 KB without opening it: libzip reads the whole central directory
+    // at open, which for a million entries takes seconds. -1 when there is
+    // no end record.
+    static qint64 claimedEntryCount(const QString &path);
+
     QString path() const;
     bool isOpen() const;
     QString openError() const;

@@ -68,11 +68,11 @@ TEST(ArchiveLimitsTest, RefusesWhatWouldExpandPastALimitAndNamesIt)
         {"overlapping, under the bound", overlappingBomb(300), ""},
         {"100,001 entries", manyEntries(100'001), "it holds 100,001 entries (limit 100,000)"},
         {"100,000 entries", manyEntries(100'000), ""},
-        {"parent folder", named("../evil.so"), "the entry name \\"../evil.so\\" leads out of its folder"},
-        {"deeper parent", named("assets/a/../../../evil"), "the entry name \\"assets/a/../../../evil\\" leads out of its folder"},
-        {"absolute", named("/etc/cron.d/x"), "the entry name \\"/etc/cron.d/x\\" leads out of its folder"},
-        {"backslashes", named("assets\\\\..\\\\..\\\\x"), "the entry name \\"assets\\\\..\\\\..\\\\x\\" leads out of its folder"},
-        {"drive letter", named("C:x.dll"), "the entry name \\"C:x.dll\\" leads out of its folder"},
+        {"parent folder", named("../evil.so"), "the entry name \"../evil.so\" leads out of its folder"},
+        {"deeper parent", named("assets/a/../../../evil"), "the entry name \"assets/a/../../../evil\" leads out of its folder"},
+        {"absolute", named("/etc/cron.d/x"), "the entry name \"/etc/cron.d/x\" leads out of its folder"},
+        {"backslashes", named("assets\\..\\..\\x"), "the entry name \"assets\\..\\..\\x\" leads out of its folder"},
+        {"drive letter", named("C:x.dll"), "the entry name \"C:x.dll\" leads out of its folder"},
         {"dots inside a name", named("res/..a../b..c"), ""},
     };
     for (const auto &c : cases) {
