@@ -25,7 +25,7 @@ namespace {
 using pipeline::OutputLine;
 
 const char kDecompileUsage[] =
-    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--jsonl [--progress]]\n";
+    "usage: veltrum-cli decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--max-expanded-gb GB] [--jsonl [--progress]]\n";
 
 // Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
 // a cycle, ends the tool's process group and the job ends with its stop row.
@@ -248,7 +248,12 @@ int runDecompileCommand(const QStringList &args)
     const QCommandLineOption progressOption(
         QStringLiteral("progress"),
         QStringLiteral("With --jsonl: a {\"progress\": ...} object whenever the progress changes."));
-    parser.addOptions({outOption, noOverwriteOption, skipLibrariesOption, jsonlOption, progressOption});
+    const QCommandLineOption maxExpandedOption(
+        QStringLiteral("max-expanded-gb"),
+        QStringLiteral("Refuse an APK whose entries would expand past GB gigabytes in all (default 8)."),
+        QStringLiteral("GB"));
+    parser.addOptions({outOption, noOverwriteOption, skipLibrariesOption, jsonlOption, progressOption,
+                       maxExpandedOption});
     const std::optional<QString> apk = arguments.parseSingle(args, QStringLiteral("APK"));
     if (!apk)
         return 2;
@@ -260,6 +265,15 @@ int runDecompileCommand(const QStringList &args)
     const bool jsonl = parser.isSet(jsonlOption);
     if (parser.isSet(progressOption) && !jsonl)
         return arguments.usageError(QStringLiteral("--progress needs --jsonl"));
+    pipeline::ArchiveLimits limits;
+    if (parser.isSet(maxExpandedOption)) {
+        bool ok = false;
+        const qint64 gigabytes = parser.value(maxExpandedOption).toLongLong(&ok);
+        // A bound past a petabyte is no bound; it would also overflow.
+        if (!ok || gigabytes < 1 || gigabytes > 1024 * 1024)
+            return arguments.usageError(QStringLiteral("--max-expanded-gb needs a whole number from 1 to 1048576"));
+        limits.maxTotalBytes = gigabytes * pipeline::ArchiveLimits::GB;
+    }
 
     pipeline::DecompileRequest request;
     request.apkPath = *apk;
@@ -267,6 +281,7 @@ int runDecompileCommand(const QStringList &args)
     request.executableFolder = platform::ToolFolderParent();
     request.overwriteDirectory = overwrite;
     request.decompileLibraries = !parser.isSet(skipLibrariesOption);
+    request.archiveLimits = limits;
 
     const auto format = jsonl ? ConsoleHost::Format::JsonLines
         : ::isatty(STDOUT_FILENO) ? ConsoleHost::Format::Coloured

@@ -461,6 +461,16 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     m_host.startBanner();
     m_host.clearRows();
 
+    // Before a folder is made or a tool started: what the tools would unpack
+    // must fit the machine.
+    const QString refusal = ArchiveRefusal(apk, request.archiveLimits);
+    if (!refusal.isEmpty()) {
+        add(QStringLiteral("Refused %1: %2").arg(apkName, refusal), colours::Red);
+        m_host.stopBanner();
+        m_outcome.end = JobEnd::ArchiveRefused;
+        return m_outcome;
+    }
+
     const QString outputFolder = QDir::cleanPath(QDir::current().absoluteFilePath(
         DeriveOutputFolder(request.outputField, request.apkPath, request.executableFolder)));
     m_outcome.outputFolder = outputFolder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/archivelimits.h"
 #include "pipeline/jobhost.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ struct DecompileRequest
     QString executableFolder; // ends in a delimiter; holds the tool folder Data/
     bool overwriteDirectory = true; // "OverWrite Directory"
     bool decompileLibraries = true; // "Decompile library packages"
+    ArchiveLimits archiveLimits;    // what the APK may claim before a tool sees it
 };
 
 enum class JobEnd {
@@ -25,6 +27,7 @@ enum class JobEnd {
     ApkMissing,         // warning "File Dose Not Exist"
     OverwriteDeclined,
     FolderNotCreated,
+    ArchiveRefused,     // the APK's central directory passes a limit: one red row, nothing started
     NoClassesInJar,     // "Error !!!- no files in ", then "Finished with errors: "
     Stopped,            // the user pressed Stop
     Completed,          // "Done: " or "Finished with errors: "

@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include <limits>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -199,6 +201,69 @@ QStringList ZipArchive::entryNames() const
         names.append(name ? QString::fromUtf8(name) : QString());
     }
     return names;
+}
+
+qint64 ZipArchive::claimedEntryCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // The end record is 22 bytes plus a comment of at most 65,535; a zip64
+    // locator (20 bytes) stands right before it.
+    const qint64 tail = qMin<qint64>(file.size(), 22 + 65535 + 20);
+    if (!file.seek(file.size() - tail))
+        return -1;
+    const QByteArray bytes = file.read(tail);
+    const auto le = [&bytes](qsizetype at, int width) {
+        quint64 value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = (value << 8) | quint8(bytes.at(at + i));
+        return value;
+    };
+    const qsizetype end = bytes.lastIndexOf(QByteArrayView("PK\x05\x06"));
+    if (end < 0 || end + 22 > bytes.size())
+        return -1;
+    const quint64 count = le(end + 10, 2);
+    if (count != 0xffff)
+        return qint64(count);
+    // Zip64: the locator gives the zip64 end record's offset, which holds the
+    // real count.
+    if (end < 20 || bytes.mid(end - 20, 4) != QByteArrayView("PK\x06\x07"))
+        return qint64(count);
+    const quint64 recordOffset = le(end - 20 + 8, 8);
+    if (recordOffset > quint64(file.size()) || !file.seek(qint64(recordOffset)))
+        return -1;
+    const QByteArray record = file.read(56);
+    if (record.size() < 56 || !record.startsWith("PK\x06\x06"))
+        return -1;
+    quint64 total = 0;
+    for (int i = 7; i >= 0; --i)
+        total = (total << 8) | quint8(record.at(32 + i));
+    return total > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                : qint64(total);
+}
+
+QList<ZipEntryInfo> ZipArchive::entryInfos() const
+{
+    QList<ZipEntryInfo> infos;
+    infos.reserve(d->entries);
+    for (qint64 index = 0; index < d->entries; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(d->archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS, &stat) != 0)
+            continue;
+        ZipEntryInfo info;
+        info.name = stat.valid & ZIP_STAT_NAME ? QString::fromUtf8(stat.name) : QString();
+        // Sizes past qint64 are claims no real archive makes; they saturate.
+        const auto clamp = [](zip_uint64_t value) {
+            return value > zip_uint64_t(std::numeric_limits<qint64>::max())
+                ? std::numeric_limits<qint64>::max() : qint64(value);
+        };
+        info.size = stat.valid & ZIP_STAT_SIZE ? clamp(stat.size) : 0;
+        info.compressedSize = stat.valid & ZIP_STAT_COMP_SIZE ? clamp(stat.comp_size) : 0;
+        infos.append(info);
+    }
+    return infos;
 }
 
 QByteArray ZipArchive::readStart(const QString &name, qint64 maxBytes) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,15 @@ struct ExtractResult
     QString error;           // first failure, for the caller to show
 
     explicit operator bool() const { return ok; }
+};
+
+// One entry as the archive's central directory describes it. The sizes are
+// what the archive claims; nothing has been decompressed to learn them.
+struct ZipEntryInfo
+{
+    QString name;
+    qint64 size = 0;           // uncompressed
+    qint64 compressedSize = 0;
 };
 
 // A read-only ZIP archive over libzip. Entry names come from untrusted files
@@ -34,6 +44,12 @@ public:
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
+    // The entry count the archive's end record states, read from its last
+    // 64 KB without opening it: libzip reads the whole central directory
+    // at open, which for a million entries takes seconds. -1 when there is
+    // no end record.
+    static qint64 claimedEntryCount(const QString &path);
+
     QString path() const;
     bool isOpen() const;
     QString openError() const;
@@ -43,6 +59,10 @@ public:
 
     // The stored names, in the archive's order (empty when it could not be opened).
     QStringList entryNames() const;
+    // Every entry's name and claimed sizes, from the central directory alone:
+    // cheap even for an archive that claims terabytes.
+    QList<ZipEntryInfo> entryInfos() const;
+
     // Up to maxBytes from the start of the entry of that name, uncompressed;
     // empty when there is no such entry or it cannot be read. Enough for a
     // header without unpacking a whole dex file.

@@ -269,6 +269,8 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         {{"decompile", "a.apk", "b.apk"}, 2, "only one APK may be given"},
         {{"decompile", "a.apk", "--out="}, 2, "--out needs a folder"},
         {{"decompile", "a.apk", "--progress"}, 2, "--progress needs --jsonl"},
+        {{"decompile", "a.apk", "--max-expanded-gb", "0"}, 2, "--max-expanded-gb needs a whole number from 1 to 1048576"},
+        {{"decompile", "a.apk", "--max-expanded-gb=8GB"}, 2, "--max-expanded-gb needs a whole number"},
         {{"decompile", "/no/such/file.apk"}, 2, "File Dose Not Exist"},
         {{"decompile", ""}, 2, "No project File"},
         {{"decompile", "/tmp"}, 2, "File Dose Not Exist"},
@@ -281,7 +283,7 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         const QByteArray all = process.readAllStandardOutput() + process.readAllStandardError();
         EXPECT_TRUE(all.contains(c.stderrText)) << all.toStdString();
         if (c.args.isEmpty())
-            EXPECT_TRUE(all.contains("decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--jsonl [--progress]]"));
+            EXPECT_TRUE(all.contains("decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--max-expanded-gb GB] [--jsonl [--progress]]"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pipeline/decompilejob.h"
 #include "pipeline/timestamp.h"
 #include "support/testfiles.h"
+#include "support/zipcraft.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -435,6 +436,31 @@ TEST_F(DecompileJobTest, MissingInputEndsWithAWarningAndChangesNothing)
         EXPECT_TRUE(host.events.isEmpty());
         EXPECT_EQ(snapshot(m_root.path()), before);
     }
+}
+
+// An archive past a limit is refused before anything is made or started:
+// one red row that names the limit, no output folder, no tool.
+TEST_F(DecompileJobTest, ArchivePastALimitIsRefusedBeforeAnythingStarts)
+{
+    const QString path = m_apps + QStringLiteral("/bomb.apk");
+    veltrum::test::ZipCraft bomb;
+    bomb.addStored("AndroidManifest.xml", "<manifest/>");
+    bomb.addZeros("classes.dex", 30 * ArchiveLimits::MB);
+    ASSERT_TRUE(bomb.save(path));
+    host.rows = {OutputLine{QStringLiteral("last run"), 0}};
+    const auto before = snapshot(m_root.path());
+
+    const JobOutcome outcome = run(path);
+
+    EXPECT_EQ(outcome.end, JobEnd::ArchiveRefused);
+    ASSERT_EQ(host.rows.size(), 1u);
+    EXPECT_EQ(host.rows[0].colour, colours::Red);
+    EXPECT_TRUE(host.rows[0].text.startsWith(QStringLiteral("Refused bomb.apk: classes.dex would expand from ")))
+        << host.rows[0].text.toStdString();
+    EXPECT_TRUE(host.rows[0].text.endsWith(QStringLiteral(" to 30.0 MB, more than 100 times (limit for an entry over 25.0 MB)")))
+        << host.rows[0].text.toStdString();
+    EXPECT_EQ(host.events, (QStringList{"banner on", "clear", "banner off"}));
+    EXPECT_EQ(snapshot(m_root.path()), before);
 }
 
 TEST_F(DecompileJobTest, ExistingOutputFolderIsAskedAboutOnlyWithoutOverWrite)
