@@ -33,6 +33,11 @@ QString ensured(const QString &folder)
 
 bool IsPortable()
 {
+    // The install rules put our desktop entry beside the programs' folder:
+    // such a copy is installed even where its user may write (root, or a
+    // prefix in the home folder), and must not fill /usr/bin with a Data/.
+    if (QFileInfo::exists(ExecutableFolder() + QStringLiteral("../share/applications/veltrum.desktop")))
+        return false;
     return ::access(QFile::encodeName(ExecutableFolder()).constData(), W_OK) == 0;
 }
 

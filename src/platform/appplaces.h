@@ -12,7 +12,9 @@ namespace veltrum::platform {
 // - installed, when it is not (/usr/bin): the settings in
 //   $XDG_CONFIG_HOME/veltrum/veltrum.ini, the tools in
 //   $XDG_DATA_HOME/veltrum/Data, output under the home folder.
-// Writable means what access(W_OK) answers for the running user.
+// Writable means what access(W_OK) answers for the running user. A copy
+// whose folder has our desktop entry at ../share/applications/ (what the
+// install rules and the package lay out) is installed whoever runs it.
 
 // True for the portable layout.
 bool IsPortable();

@@ -84,45 +84,56 @@ TEST_F(AppPlacesTest, AWritableExecutableFolderKeepsEverythingBesideTheExecutabl
     EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("data"))));
 }
 
-TEST_F(AppPlacesTest, AReadOnlyExecutableFolderUsesTheXdgFoldersAndHome)
+// Installed: a folder the user cannot write, or one the install rules laid
+// out (root may write /usr/bin, and must still not litter it).
+TEST_F(AppPlacesTest, AnInstalledOrReadOnlyExecutableFolderUsesTheXdgFoldersAndHome)
 {
-    const QString exe = readOnlyFolder();
-    if (exe.isEmpty())
-        GTEST_SKIP() << "no folder this user cannot write to";
-    platform::OverrideExecutableFolder(exe);
+    const QString prefix = m_temp.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/applications"));
+    QFile entry(prefix + "/share/applications/veltrum.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    QStringList folders{prefix + "/bin/"};
+    const QString readOnly = readOnlyFolder();
+    if (!readOnly.isEmpty())
+        folders.append(readOnly);
+    for (const QString &exe : folders) {
+        platform::OverrideExecutableFolder(exe);
 
-    const QString t = m_temp.path();
-    const struct
-    {
-        QString config, data;      // the variables; empty: unset
-        QString settings, tools;   // expected
-    } cases[] = {
-        {{}, {}, t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
-        {t + "/xdg/config", t + "/xdg/data/", t + "/xdg/config/veltrum/veltrum.ini", t + "/xdg/data/veltrum/"},
-        // A relative value is to be ignored, as the XDG rules say.
-        {"relative/config", "relative/data", t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
-    };
-    for (const auto &c : cases) {
-        for (const auto &[name, value] : {std::pair{"XDG_CONFIG_HOME", c.config}, std::pair{"XDG_DATA_HOME", c.data}}) {
-            if (value.isEmpty())
-                qunsetenv(name);
-            else
-                qputenv(name, value.toUtf8());
+        const QString t = m_temp.path();
+        const struct
+        {
+            QString config, data;      // the variables; empty: unset
+            QString settings, tools;   // expected
+        } cases[] = {
+            {{}, {}, t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
+            {t + "/xdg/config", t + "/xdg/data/", t + "/xdg/config/veltrum/veltrum.ini", t + "/xdg/data/veltrum/"},
+            // A relative value is to be ignored, as the XDG rules say.
+            {"relative/config", "relative/data", t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
+        };
+        for (const auto &c : cases) {
+            for (const auto &[name, value] : {std::pair{"XDG_CONFIG_HOME", c.config}, std::pair{"XDG_DATA_HOME", c.data}}) {
+                if (value.isEmpty())
+                    qunsetenv(name);
+                else
+                    qputenv(name, value.toUtf8());
+            }
+            // Nothing left from the case before may pass for a created folder.
+            QDir(t + "/home").removeRecursively();
+            const QString &settings = c.settings;
+            const QString &tools = c.tools;
+            const std::string label = (exe + " " + c.settings).toStdString();
+
+            EXPECT_FALSE(platform::IsPortable()) << label;
+            EXPECT_EQ(platform::SettingsFile(), settings) << label;
+            EXPECT_EQ(platform::ToolFolderParent(), tools) << label;
+            EXPECT_EQ(platform::UserDataFolder(), tools) << label;
+            EXPECT_EQ(platform::OutputBase(), m_home) << label;
+            // Made ready for the first save and the first unpacking.
+            EXPECT_TRUE(QFileInfo(QFileInfo(settings).path()).isDir()) << label;
+            EXPECT_TRUE(QFileInfo(tools).isDir()) << label;
         }
-        // Nothing left from the case before may pass for a created folder.
-        QDir(t + "/home").removeRecursively();
-        const QString &settings = c.settings;
-        const QString &tools = c.tools;
-        const std::string label = c.settings.toStdString();
-
-        EXPECT_FALSE(platform::IsPortable());
-        EXPECT_EQ(platform::SettingsFile(), settings) << label;
-        EXPECT_EQ(platform::ToolFolderParent(), tools) << label;
-        EXPECT_EQ(platform::UserDataFolder(), tools) << label;
-        EXPECT_EQ(platform::OutputBase(), m_home) << label;
-        // Made ready for the first save and the first unpacking.
-        EXPECT_TRUE(QFileInfo(QFileInfo(settings).path()).isDir()) << label;
-        EXPECT_TRUE(QFileInfo(tools).isDir()) << label;
     }
 }
 
