@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -78,12 +79,13 @@ bool unicodeMatch(const std::u32string &foldedMask, const QString &name)
                      [](char32_t c) { return c; });
 }
 
-// The mask, prepared once per search. Names in plain ASCII are matched on
-// their bytes; any other name is decoded and matched character by character.
-class Mask
+// One pattern of the mask, prepared once per search. Names in plain ASCII
+// are matched on their bytes; any other name is decoded and matched
+// character by character.
+class Pattern
 {
 public:
-    explicit Mask(const QString &mask)
+    explicit Pattern(const QString &mask)
         : m_folded(foldedUcs4(mask))
     {
         const QByteArray bytes = mask.toUtf8();
@@ -105,6 +107,30 @@ private:
     std::u32string m_folded;
     std::string m_lower;
     bool m_ascii = false;
+};
+
+// The whole mask: patterns separated by ";" (split packages come as .xapk,
+// .apks and .apkm beside .apk), a name matching any of them.
+class Mask
+{
+public:
+    explicit Mask(const QString &mask)
+    {
+        for (const QString &part : mask.split(QLatin1Char(';'))) {
+            const QString pattern = part.trimmed();
+            if (!pattern.isEmpty())
+                m_patterns.emplace_back(pattern);
+        }
+    }
+
+    bool matches(const char *name, size_t length) const
+    {
+        return std::any_of(m_patterns.begin(), m_patterns.end(),
+                           [&](const Pattern &pattern) { return pattern.matches(name, length); });
+    }
+
+private:
+    std::vector<Pattern> m_patterns;
 };
 
 enum class Kind : unsigned char { Folder, LinkToFolder, Other };

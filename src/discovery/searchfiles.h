@@ -19,7 +19,9 @@ using Pump = std::function<void()>;
 //   already ends in one), then the entry's name; below it, the subfolder
 //   names and "/" follow.
 // - The mask matches whole names; "*" is any run of characters, "?" one
-//   character, and letter case does not count. An empty mask matches nothing.
+//   character, and letter case does not count. Several patterns may be
+//   given separated by ";" ("*.apk;*.xapk"), blanks around each ignored; a
+//   name matching any of them matches. An empty mask matches nothing.
 // - A name beginning with "." is hidden: a hidden file is listed when it
 //   matches, a hidden folder is not entered. The starting folder is searched
 //   whatever its name.

@@ -171,6 +171,10 @@ TEST(SearchFiles, MaskMatching)
         {"noext", "*.*", false},       {"x", "", false},               {"a.b.apk", "*.apk", true},
         {"\xc3\x84PFEL.APK", "\xc3\xa4pfel.*", true},                  {"\xc3\xa4", "?", true},
         {"stra\xc3\x9f" "e", "STRA?E", true},                          {"a*b", "a\\*b", false},
+        // Several patterns, as split packages need.
+        {"g.xapk", "*.apk;*.xapk;*.apks;*.apkm", true},                {"g.APKM", "*.apk; *.apkm ", true},
+        {"g.zip", "*.apk;*.xapk", false},                              {"g.apk", ";;", false},
+        {"g.apk", "*.xapk;", false},                                   {"a;b", "a;b", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " ~ " + c.mask);
