@@ -19,6 +19,7 @@ const QString kOptions = QStringLiteral("Options");
 const QString kSubDirScan = QStringLiteral("SubDirScan");
 const QString kOverWriteDir = QStringLiteral("OverWriteDir");
 const QString kDecompileLibraries = QStringLiteral("DecompileLibraries");
+const QString kMaxExpandedGB = QStringLiteral("MaxExpandedGB");
 const QString kWindow = QStringLiteral("Window");
 const QString kLeft = QStringLiteral("Left");
 const QString kTop = QStringLiteral("Top");
@@ -73,6 +74,10 @@ Settings Settings::load(const QString &path)
     settings.subDirScan = ini.readBool(kOptions, kSubDirScan, true);
     settings.overwriteDir = ini.readBool(kOptions, kOverWriteDir, true);
     settings.decompileLibraries = ini.readBool(kOptions, kDecompileLibraries, true);
+    // A bound below a gigabyte would refuse real apps; one past a petabyte is none.
+    const int maxExpanded = ini.readInteger(kOptions, kMaxExpandedGB, settings.maxExpandedGB);
+    if (maxExpanded >= 1 && maxExpanded <= 1024 * 1024)
+        settings.maxExpandedGB = maxExpanded;
     settings.window = readWindowPlace(ini);
     return settings;
 }

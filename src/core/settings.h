@@ -32,6 +32,9 @@ struct Settings
     bool subDirScan = true;                       // Options/SubDirScan
     bool overwriteDir = true;                     // Options/OverWriteDir
     bool decompileLibraries = true;               // Options/DecompileLibraries
+    // How many gigabytes an APK's entries may expand to in all before a run
+    // refuses it. Read, never written: a user who needs more adds the key.
+    int maxExpandedGB = 8;                        // Options/MaxExpandedGB
     // Nothing when the section is missing or a value of the frame is not a
     // plausible number; the window then opens at its designed place.
     std::optional<WindowPlace> window;            // [Window]

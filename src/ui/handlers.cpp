@@ -299,6 +299,7 @@ void TForm1::loadSettings()
     CheckBox2->setChecked(settings.subDirScan);
     CheckBox1->setChecked(settings.overwriteDir);
     CheckBox3->setChecked(settings.decompileLibraries);
+    m_maxExpandedGB = settings.maxExpandedGB;
     if (settings.window) {
         m_savedFrame = settings.window->frame;
         m_savedMaximized = settings.window->maximized;
@@ -590,6 +591,7 @@ void TForm1::DisaasmBtnClick()
         request.executableFolder = m_executableFolder;
         request.overwriteDirectory = CheckBox1->isChecked();
         request.decompileLibraries = CheckBox3->isChecked();
+        request.archiveLimits.maxTotalBytes = m_maxExpandedGB * pipeline::ArchiveLimits::GB;
         m_lastRunFolder = job.run(request).outputFolder;
     } catch (...) {
         showJobProgress({});

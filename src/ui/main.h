@@ -331,6 +331,7 @@ private:
     std::function<bool(const QUrl &)> m_openUrl;
     // Set when a run ends; the fields' next change forgets it.
     QString m_lastRunFolder;
+    qint64 m_maxExpandedGB = 8; // from the settings file only; no control shows it
     std::optional<QRect> m_savedFrame;
     bool m_savedMaximized = false;
     bool m_placeWhenNormal = false;

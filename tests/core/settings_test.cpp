@@ -43,6 +43,13 @@ Settings placed(const QRect &frame, bool maximized)
     return s;
 }
 
+Settings bound(int gigabytes)
+{
+    Settings s;
+    s.maxExpandedGB = gigabytes;
+    return s;
+}
+
 struct LoadCase
 {
     const char *name;
@@ -97,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"WindowNegativeWidth", "[Window]\nLeft=1\nTop=2\nWidth=-800\nHeight=600\n", Settings()},
         LoadCase{"WindowFarBeyondAnyDesktop", "[Window]\nLeft=2147483647\nTop=2\nWidth=800\nHeight=600\n",
                  Settings()},
-        LoadCase{"WindowHugeWidth", "[Window]\nLeft=0\nTop=0\nWidth=99999999\nHeight=600\n", Settings()}),
+        LoadCase{"WindowHugeWidth", "[Window]\nLeft=0\nTop=0\nWidth=99999999\nHeight=600\n", Settings()},
+        // The bound on what an APK may expand to: only a plausible number counts.
+        LoadCase{"MaxExpanded", "[Options]\nMaxExpandedGB=16\n", bound(16)},
+        LoadCase{"MaxExpandedZero", "[Options]\nMaxExpandedGB=0\n", Settings()},
+        LoadCase{"MaxExpandedNotANumber", "[Options]\nMaxExpandedGB=8GB\n", Settings()},
+        LoadCase{"MaxExpandedPastAPetabyte", "[Options]\nMaxExpandedGB=2000000\n", Settings()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsSave, FirstSaveWritesAllSixKeysInOrder)

@@ -1,6 +1,7 @@
 // A decompile run from the window's button, with stand-in tools in a tool
 
 #include "support/testfiles.h"
+#include "support/zipcraft.h"
 // folder of the test's own, and the file searches from the window.
 #include "fakedialogs.h"
 
@@ -243,6 +244,32 @@ TEST_F(DecompileFromWindow, NoJarShowsNoBoxAndStillFillsTheLog)
     EXPECT_EQ(logLines, model->texts());
     EXPECT_FALSE(form->Image2->isVisible());
     EXPECT_TRUE(form->DisaasmBtn->isEnabled());
+}
+
+// The bound on what an APK may expand to comes from the settings file.
+TEST_F(DecompileFromWindow, TheSettingsFileSetsTheExpansionBound)
+{
+    const QString ini = work.filePath(QStringLiteral("bound.ini"));
+    veltrum::test::writeBytes(ini, "[Options]\nMaxExpandedGB=1\n");
+    TForm1::Options options;
+    options.executableFolder = exeFolder.path() + QLatin1Char('/');
+    options.settingsPath = ini;
+    options.dialogs = &dialogs;
+    TForm1 bounded(options);
+    // 2 GB claimed: under the usual 8 GB, over this file's 1 GB.
+    veltrum::test::ZipCraft zip;
+    const int body = zip.addZeros("assets/k0", 24 * 1024 * 1024);
+    for (int i = 1; i < 86; ++i)
+        zip.addAlias("assets/k" + QByteArray::number(i), body);
+    ASSERT_TRUE(zip.save(apk));
+
+    bounded.JvDirectoryEdit2->setText(apk);
+    bounded.JvDirectoryEdit4->setText(work.path());
+    bounded.DisaasmBtn->click();
+
+    const QStringList rows = bounded.ListBox3->paneModel()->texts();
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Refused game.apk: its entries would expand to 2.0 GB in all (limit 1.0 GB)")});
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("OutPut_game"))));
 }
 
 TEST_F(DecompileFromWindow, MissingInputGivesTheWarnings)
