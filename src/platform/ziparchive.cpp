@@ -361,7 +361,8 @@ bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, qu
     return true;
 }
 
-ExtractResult ZipArchive::extractAll(const QString &baseFolder)
+ExtractResult ZipArchive::extractAll(const QString &baseFolder,
+                                     const std::function<bool(const QString &name)> &wanted)
 {
     ExtractResult result;
     if (!d->archive) {
@@ -397,6 +398,8 @@ ExtractResult ZipArchive::extractAll(const QString &baseFolder)
             continue;
         }
         const QString name = QString::fromUtf8(rawName);
+        if (wanted && !wanted(name))
+            continue;
 
         EntryPlan plan;
         const NameCheck check = splitEntryName(name, plan.components, plan.directory);

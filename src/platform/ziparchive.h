@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace veltrum::platform {
@@ -72,7 +73,10 @@ public:
     // replacing existing files and creating baseFolder (with its parents) when
     // missing. Unix permission bits stored in the archive are applied, so
     // launchers stay executable.
-    ExtractResult extractAll(const QString &baseFolder);
+    // With wanted, only the entries whose stored name it accepts (a split
+    // package's APKs without the gigabytes of game data beside them).
+    ExtractResult extractAll(const QString &baseFolder,
+                             const std::function<bool(const QString &name)> &wanted = {});
 
 private:
     struct Private;
