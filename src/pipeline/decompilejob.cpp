@@ -3,6 +3,7 @@
 #include "pipeline/consolerunner.h"
 #include "pipeline/jobprogress.h"
 #include "pipeline/locations.h"
+#include "pipeline/splitpackage.h"
 #include "pipeline/timestamp.h"
 #include "platform/movedirectory.h"
 #include "platform/processgroup.h"
@@ -178,6 +179,10 @@ private:
     bool prepareWork(const QString &apk, const QString &apkName, const QString &outputFolder,
                      bool report);
     QStringList apktoolArguments(const QString &apkName, const QString &resultName) const;
+    QStringList apktoolDecode(const QString &output, const QString &input) const;
+    bool decodeSplits(const QString &resultName);
+    bool unpackSplitPackage(const QString &container, const QString &baseName, const ArchiveLimits &limits);
+    void takeSplitJar();
     std::unique_ptr<BackgroundTool> startResourcesEarly(const QString &apk, const QString &apkName,
                                                         const QString &outputFolder,
                                                         const QString &resultName);
@@ -209,6 +214,10 @@ private:
     QString m_jar;
     std::unique_ptr<QTemporaryDir> m_work;    // in the tool folder
     std::unique_ptr<QTemporaryDir> m_staging; // in the output folder
+    // A split package's APKs and the dex of them all, unpacked in the tool folder.
+    std::unique_ptr<QTemporaryDir> m_split;
+    UnpackedSplitPackage m_package;
+    QString m_splitDex; // what dex2jar converts in place of the container
 };
 
 std::unique_ptr<QTemporaryDir> DecompileJob::Run::makeWorkFolder(const QString &parent,
@@ -344,11 +353,80 @@ QStringList DecompileJob::Run::apktoolArguments(const QString &apkName,
                                                 const QString &resultName) const
 {
     const QString work = QDir(m_toolFolder).relativeFilePath(m_work->path());
+    return apktoolDecode(work + QStringLiteral("/res/") + resultName, work + QLatin1Char('/') + apkName);
+}
+
+QStringList DecompileJob::Run::apktoolDecode(const QString &output, const QString &input) const
+{
     // The heap apktool's own launcher gives it: without a limit the JVM
     // takes a quarter of the machine's memory, and it works alongside dex2jar.
     return {QStringLiteral("-Xmx512m"), QStringLiteral("-jar"), QStringLiteral("apktool.jar"), QStringLiteral("d"),
-            QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"),
-            work + QStringLiteral("/res/") + resultName, work + QLatin1Char('/') + apkName};
+            QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"), output, input};
+}
+
+// Each split's resources beside the base's, under splits/<name>; false when
+// the run was stopped. The paths begin with the work folders' names.
+bool DecompileJob::Run::decodeSplits(const QString &resultName)
+{
+    const QDir tools(m_toolFolder);
+    const QString splits = tools.relativeFilePath(m_work->path()) + QStringLiteral("/res/") + resultName
+        + QStringLiteral("/splits/");
+    for (const SplitApk &split : std::as_const(m_package.splits)) {
+        if (!runTool(QStringLiteral("apktool"), QStringLiteral("java"),
+                     apktoolDecode(splits + split.name, tools.relativeFilePath(split.path))))
+            return false;
+    }
+    return true;
+}
+
+// The container's APKs unpacked and the dex of them all in one archive; false
+// with a red row when the package cannot be decompiled.
+bool DecompileJob::Run::unpackSplitPackage(const QString &container, const QString &baseName,
+                                           const ArchiveLimits &limits)
+{
+    const QString step = QStringLiteral("unpacking the split package");
+    m_split = makeWorkFolder(m_toolFolder);
+    if (!m_split)
+        return false;
+    const QString packageFolder = m_split->filePath(QStringLiteral("package"));
+    if (!QDir().mkpath(packageFolder)) {
+        error(QStringLiteral("Could not creat directory. ") + packageFolder, step);
+        return false;
+    }
+    m_package = UnpackSplitPackage(container, packageFolder, limits);
+    if (!m_package.error.isEmpty()) {
+        error(m_package.error, step);
+        return false;
+    }
+    // Named so that dex2jar's jar takes the name the output folder wants.
+    m_splitDex = m_split->filePath(baseName + QStringLiteral(".apk"));
+    const QString failure = WriteCombinedDex(m_package, m_splitDex, m_split->filePath(QStringLiteral("dex")));
+    if (!failure.isEmpty()) {
+        error(failure, step);
+        return false;
+    }
+    QStringList names;
+    for (const SplitApk &split : std::as_const(m_package.splits))
+        names.append(split.name);
+    add(QStringLiteral("Split package: base %1, %2 splits%3")
+            .arg(QFileInfo(m_package.base).fileName())
+            .arg(names.size())
+            .arg(names.isEmpty() ? QString() : QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')')),
+        colours::PaleGreen);
+    return true;
+}
+
+// dex2jar wrote the jar beside the combined dex, in the tool folder; it
+// takes the place the output folder keeps for it, as a jar of an APK would.
+void DecompileJob::Run::takeSplitJar()
+{
+    const QString produced = m_splitDex.left(m_splitDex.size() - int(qstrlen(".apk"))) + QStringLiteral("_dex2jar.jar");
+    QFile::remove(m_jar);
+    if (!QFileInfo(produced).isFile())
+        return;
+    if (!QFile::rename(produced, m_jar) && !QFile::copy(produced, m_jar))
+        error(QStringLiteral("Could not move ") + produced + QStringLiteral(" to ") + m_jar,
+              QStringLiteral("moving the jar"));
 }
 
 // Any trouble here leaves the resources to their own step, which reports it
@@ -381,6 +459,8 @@ bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkNa
                      &decoded))
             return false;
     }
+    if (!decodeSplits(resultName))
+        return false;
     QFile::remove(m_work->filePath(apkName));
     installResources(stage(m_work->filePath(QStringLiteral("res/") + resultName),
                            QStringLiteral("resources"), QStringLiteral("moving the resources")),
@@ -507,18 +587,33 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     if (!copyReplacing(apk, apkCopy))
         error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + apkCopy, copyStep);
 
-    const DexCensus census = CountDexClasses(apk);
+    // A split package: apktool decodes its base APK (and each split into
+    // splits/), dex2jar converts the code of the base and of every split at
+    // once; the output folder keeps the container under its own name.
+    QString resourceApk = apk;
+    QString dexInput = apkCopy;
+    if (IsSplitPackage(apk)) {
+        if (!unpackSplitPackage(apk, oddBase ? QStringLiteral("resources") : baseName, request.archiveLimits))
+            return finish(JobEnd::Completed);
+        resourceApk = m_package.base;
+        dexInput = m_splitDex;
+    }
+
+    const DexCensus census = CountDexClasses(dexInput);
     std::unique_ptr<BackgroundTool> resources;
     if (m_timing.resourcesAlongside)
-        resources = startResourcesEarly(apk, apkName, outputFolder, resultName);
+        resources = startResourcesEarly(resourceApk, apkName, outputFolder, resultName);
 
     beginStep(StepProgress::Tool::Dex2jar, 1, census.classes);
     QStringList dex2jarArguments{QStringLiteral("dex2jar.sh")};
     // Classes that jad leaves alone need no readable bytecode either.
     if (!request.decompileLibraries)
         dex2jarArguments.append(kLibraryList);
-    dex2jarArguments.append(apkCopy);
-    if (!runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"), dex2jarArguments))
+    dex2jarArguments.append(dexInput);
+    const bool notStopped = runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"), dex2jarArguments);
+    if (!m_splitDex.isEmpty())
+        takeSplitJar();
+    if (!notStopped)
         return stopped();
     const QString dex2jarSaid = m_lastToolLine;
 
@@ -530,7 +625,7 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     progress(QStringLiteral(" Start To Get Resources From ") + apkName);
     beginStep(StepProgress::Tool::Apktool, 2, census.dexFiles);
 
-    if (!decodeResources(apk, apkName, outputFolder, resultName, resources.get()))
+    if (!decodeResources(resourceApk, apkName, outputFolder, resultName, resources.get()))
         return stopped();
     resources.reset();
 

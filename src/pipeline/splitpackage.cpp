@@ -7,7 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace veltrum::pipeline {
 
@@ -89,7 +92,50 @@ QString safeName(const QString &entry, QSet<QString> &taken)
     return unique;
 }
 
+// The root dex files of an APK in the order the platform loads them.
+QStringList dexFilesOf(const platform::ZipArchive &apk)
+{
+    static const QRegularExpression dexName(QStringLiteral("^classes([0-9]*)\\.dex$"));
+    QList<std::pair<int, QString>> numbered;
+    for (const QString &name : apk.entryNames()) {
+        const QRegularExpressionMatch match = dexName.match(name);
+        if (match.hasMatch())
+            numbered.append({match.captured(1).isEmpty() ? 1 : match.captured(1).toInt(), name});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    QStringList names;
+    for (const auto &[number, name] : numbered)
+        names.append(name);
+    return names;
+}
+
 } // namespace
+
+QString WriteCombinedDex(const UnpackedSplitPackage &package, const QString &path, const QString &scratch)
+{
+    QStringList apks{package.base};
+    for (const SplitApk &split : package.splits)
+        apks.append(split.path);
+    QList<platform::ZipArchive::NewEntry> entries;
+    for (qsizetype i = 0; i < apks.size(); ++i) {
+        platform::ZipArchive apk(apks[i]);
+        const QStringList dex = dexFilesOf(apk);
+        if (dex.isEmpty())
+            continue;
+        const QString folder = scratch + QStringLiteral("/%1").arg(i);
+        const platform::ExtractResult extracted
+            = apk.extractAll(folder, [&dex](const QString &name) { return dex.contains(name); });
+        if (!extracted.ok)
+            return extracted.error;
+        for (const QString &name : dex) {
+            const qsizetype number = entries.size() + 1;
+            entries.append({number == 1 ? QStringLiteral("classes.dex") : QStringLiteral("classes%1.dex").arg(number),
+                            folder + QLatin1Char('/') + name});
+        }
+    }
+    QString error;
+    return platform::ZipArchive::create(path, entries, &error) ? QString() : error;
+}
 
 bool IsSplitPackage(const QString &path)
 {

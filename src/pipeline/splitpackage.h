@@ -34,4 +34,11 @@ struct UnpackedSplitPackage
 UnpackedSplitPackage UnpackSplitPackage(const QString &container, const QString &folder,
                                         const ArchiveLimits &limits);
 
+// Writes at path an archive of the dex files of the base and of every split,
+// renumbered classes.dex, classes2.dex, ... in that order: what dex2jar
+// converts, so that the code of every split lands in the one jar and source
+// tree. scratch is an existing folder for the unpacked dex files. Empty on
+// success, else why not.
+QString WriteCombinedDex(const UnpackedSplitPackage &package, const QString &path, const QString &scratch);
+
 } // namespace veltrum::pipeline

@@ -166,6 +166,37 @@ ZipArchive::ZipArchive(const QString &path)
     d->entries = count > 0 ? count : 0;
 }
 
+bool ZipArchive::create(const QString &path, const QList<NewEntry> &entries, QString *error)
+{
+    const auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    int code = 0;
+    // libzip writes into a temporary file beside path and renames it at
+    // zip_close, so a half archive never has the name.
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return fail(QStringLiteral("Cannot create %1").arg(path));
+    for (const NewEntry &entry : entries) {
+        zip_source_t *source = zip_source_file(archive, QFile::encodeName(entry.file).constData(), 0, -1);
+        if (!source || zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            const QString why = QString::fromUtf8(zip_strerror(archive));
+            if (source)
+                zip_source_free(source);
+            zip_discard(archive);
+            return fail(QStringLiteral("Cannot add %1 to %2: %3").arg(entry.file, path, why));
+        }
+    }
+    if (zip_close(archive) != 0) {
+        const QString why = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    }
+    return true;
+}
+
 ZipArchive::~ZipArchive()
 {
     if (d->archive)

@@ -51,6 +51,16 @@ public:
     // no end record.
     static qint64 claimedEntryCount(const QString &path);
 
+    // Writes a new archive at path (replacing any file there) holding each
+    // file under its entry name, deflated; false with error set when it
+    // cannot. The archive appears only once complete.
+    struct NewEntry
+    {
+        QString name;
+        QString file;
+    };
+    static bool create(const QString &path, const QList<NewEntry> &entries, QString *error);
+
     QString path() const;
     bool isOpen() const;
     QString openError() const;

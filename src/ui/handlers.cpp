@@ -73,7 +73,10 @@ bool hasSelection(const widgets::OutputPaneView *list)
     return index.isValid() && list->selectionModel()->isSelected(index);
 }
 
-const char kApkFilter[] = "APK files (*.apk)|*.apk|All files (*.*)|*.*";
+// App stores' split packages decompile too; they get a filter of their own
+// between the two designed ones.
+const char kApkFilter[] = "APK files (*.apk)|*.apk|Split packages (*.xapk;*.apks;*.apkm)|*.xapk;*.apks;*.apkm|"
+                          "All files (*.*)|*.*";
 
 // A button that stands for a menu command: a click triggers the command, and
 // the button is enabled exactly when the command is. The button keeps its own

@@ -177,7 +177,9 @@ TEST_F(ConsoleRunnerTest, BackgroundToolThatIsLetGoIsEndedAndOneThatCannotStartS
 {
     {
         ConsoleRunner runner([this](const OutputLine &row) { m_rows.push_back(row); }, {}, m_stop);
-        const QString sleeper = script("sleeper.sh", "sleep 60 &\necho $! > child.pid\necho $$ > tool.pid\nwait\n");
+        // child.pid appears whole and last, so both numbers are there once it does.
+        const QString sleeper = script("sleeper.sh", "echo $$ > tool.pid\nsleep 60 &\necho $! > child.tmp\n"
+                                                     "mv child.tmp child.pid\nwait\n");
         std::unique_ptr<BackgroundTool> tool = runner.start(sleeper, {}, m_dir.path());
         QElapsedTimer clock;
         clock.start();

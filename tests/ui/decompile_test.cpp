@@ -296,7 +296,8 @@ TEST_F(DecompileFromWindow, FieldButtons)
     // The browse button of the APK field offers APK files in Qt's filter form.
     dialogs.openAnswer = work.filePath(QStringLiteral("other.apk"));
     form->JvDirectoryEdit2->browseButton()->click();
-    EXPECT_EQ(dialogs.lastFilter, QStringLiteral("APK files (*.apk);;All files (*)"));
+    EXPECT_EQ(dialogs.lastFilter,
+              QStringLiteral("APK files (*.apk);;Split packages (*.xapk *.apks *.apkm);;All files (*)"));
     EXPECT_EQ(form->JvDirectoryEdit2->text(), dialogs.openAnswer);
 }
 
