@@ -36,7 +36,10 @@ FrameworksDialog::FrameworksDialog(const QString &toolFolder, Dialogs &dialogs, 
     m_list->setHeaderLabels({QStringLiteral("Package id"), QStringLiteral("File"), QStringLiteral("Size")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
+    m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_list->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("FrameworkStatus"));
     m_status->setWordWrap(true);
