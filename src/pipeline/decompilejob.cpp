@@ -425,13 +425,14 @@ bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkNa
 {
     const QString apktool = QStringLiteral("apktool");
     bool decoded = false;
-    m_watchResources = true;
     if (early) {
+        m_watchResources = true;
         if (!finishTool(apktool, *early, &decoded))
             return false;
     } else {
         if (!prepareWork(apk, apkName, outputFolder, true))
             return true;
+        m_watchResources = true;
         if (!runTool(apktool, QStringLiteral("java"), apktoolArguments(apkName, resultName),
                      &decoded))
             return false;
