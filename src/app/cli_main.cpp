@@ -20,6 +20,7 @@ struct SubCommand
 const SubCommand kCommands[] = {
     {"decompile", "decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--max-expanded-gb GB] [--jsonl [--progress]]", veltrum::cli::runDecompileCommand},
     {"search", "search DIR [--mask MASK] [--no-subfolders]", veltrum::cli::runSearchCommand},
+    {"framework", "framework add FILE | list | remove ID", veltrum::cli::runFrameworkCommand},
 };
 
 void printUsage(QTextStream &out)

@@ -8,5 +8,6 @@ namespace veltrum::cli {
 // returns the process exit status (0 done, 1 failed or stopped, 2 usage error).
 int runDecompileCommand(const QStringList &args);
 int runSearchCommand(const QStringList &args);
+int runFrameworkCommand(const QStringList &args);
 
 } // namespace veltrum::cli

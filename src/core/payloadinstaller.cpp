@@ -54,6 +54,22 @@ QString makeStagingFolder(const QString &parent, const QString &prefix)
     return platform::WithTrailingSlash(dir.path());
 }
 
+// Frameworks the user added to apktool (framework/<id>.apk) belong to the
+// user, not to the payload: they go along into the new tool folder. Files the
+// new payload ships itself stay the new payload's.
+void carryAddedFrameworks(const QString &oldData, const QString &newData)
+{
+    const QString from = oldData + QStringLiteral("/framework/");
+    const QString to = newData + QStringLiteral("/framework/");
+    const QFileInfoList added = QDir(from).entryInfoList({QStringLiteral("*.apk")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : added) {
+        if (file.isSymLink() || QFileInfo::exists(to + file.fileName()))
+            continue;
+        QDir().mkpath(to);
+        QFile::copy(file.filePath(), to + file.fileName());
+    }
+}
+
 // Unpack folders a program left when it was killed mid-unpack. Only called
 // under the lock, which every unpacking program holds, so none is in use.
 void removeLeftoverStaging(const QString &parent)
@@ -197,6 +213,8 @@ void InstallToolPayload(const QString &parentFolder, const MessageSink &message,
         message(QStringLiteral("Cannot install the tools: %1 is a file").arg(data));
         return;
     }
+    if (now.isDir())
+        carryAddedFrameworks(data, unpacked);
     const QString aside = staging + QStringLiteral("old");
     if (now.isDir() && !QDir().rename(data, aside)) {
         message(QStringLiteral("Cannot replace %1").arg(data));

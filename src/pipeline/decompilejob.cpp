@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -81,6 +82,37 @@ QString lastLineOf(const QString &text)
     return {};
 }
 
+// apktool's words when it gave up on the resources table: a package it has
+// no framework for, or an exception from its resource decoding.
+const QRegularExpression kMissingFramework(
+    QStringLiteral("Can't find framework resources for package of id: (\\d+)"));
+const QRegularExpression kResourceFailure(
+    QStringLiteral("Can't find framework resources|brut\\.androlib\\.res\\.|decodeResources|resources\\.arsc"));
+
+const QString kFrameworkAdvice = QStringLiteral(
+    "add the framework APK with Options > Frameworks... or `veltrum-cli framework add FILE`, "
+    "then decompile again.");
+const QString kWithoutResources = QStringLiteral(
+    "The result has smali and the undecoded resources.arsc but no decoded res/ or "
+    "AndroidManifest.xml text; ");
+
+// The row that follows apktool's second try, without the resources.
+QString resourceFailureRow(const QString &frameworkId, bool retrySucceeded)
+{
+    if (!frameworkId.isEmpty()) {
+        const QString cause = QStringLiteral("apktool could not decode the resources: they need the "
+                                             "framework of package id %1, which is not installed")
+                                  .arg(frameworkId);
+        return retrySucceeded ? cause + QStringLiteral(". ") + kWithoutResources + kFrameworkAdvice
+                              : cause + QStringLiteral(", and it failed without them as well; ")
+                + kFrameworkAdvice;
+    }
+    return retrySucceeded
+        ? QStringLiteral("apktool could not decode the resources. ") + kWithoutResources
+            + QStringLiteral("if they need a framework that is not installed, ") + kFrameworkAdvice
+        : QStringLiteral("apktool could not decode the resources, and it failed without them as well.");
+}
+
 // Copies a file, replacing the target; copying a file onto itself is a no-op
 // rather than the loss of the file.
 bool copyReplacing(const QString &source, const QString &target)
@@ -131,6 +163,8 @@ private:
         const QString line = lastLineOf(row.text);
         if (!line.isEmpty())
             m_lastToolLine = line;
+        if (m_watchResources)
+            watchResources(row.text);
         if (m_step && m_step->take(row.text))
             m_host.setProgress(m_step->progress());
     }
@@ -138,6 +172,15 @@ private:
     {
         m_step.emplace(tool, step, total);
         m_host.setProgress(m_step->progress());
+    }
+    void watchResources(const QString &text)
+    {
+        if (m_frameworkId.isEmpty()) {
+            const QRegularExpressionMatch missing = kMissingFramework.match(text);
+            if (missing.hasMatch())
+                m_frameworkId = missing.captured(1);
+        }
+        m_resourcesFailed = m_resourcesFailed || kResourceFailure.match(text).hasMatch();
     }
     // Names what failed for the closing row, once, in the order it happened.
     void failed(const QString &what)
@@ -166,6 +209,7 @@ private:
     }
     bool account(const QString &name, const RunResult &result, bool *succeeded)
     {
+        m_lastResult = result;
         if (succeeded)
             *succeeded = result.succeeded();
         if (!result.succeeded()) {
@@ -178,8 +222,9 @@ private:
     std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString &parent, bool report = true);
     bool prepareWork(const QString &apk, const QString &apkName, const QString &outputFolder,
                      bool report);
-    QStringList apktoolArguments(const QString &apkName, const QString &resultName) const;
-    QStringList apktoolDecode(const QString &output, const QString &input) const;
+    QStringList apktoolArguments(const QString &apkName, const QString &resultName,
+                                 bool withResources = true) const;
+    QStringList apktoolDecode(const QString &output, const QString &input, bool withResources = true) const;
     bool decodeSplits(const QString &resultName);
     bool unpackSplitPackage(const QString &container, const QString &baseName, const ArchiveLimits &limits);
     void takeSplitJar();
@@ -207,6 +252,10 @@ private:
     std::vector<OutputLine> m_rows;
     QStringList m_failures;
     QString m_lastToolLine;
+    RunResult m_lastResult; // of the tool that ran last
+    bool m_watchResources = false; // apktool's first try is at work
+    bool m_resourcesFailed = false;
+    QString m_frameworkId; // the package id apktool found no framework for
     std::optional<StepProgress> m_step; // the tool at work, while one is
     JobOutcome m_outcome;
     QString m_toolFolder;
@@ -350,18 +399,25 @@ bool DecompileJob::Run::prepareWork(const QString &apk, const QString &apkName,
 // apktool reads a copy in the private work folder and writes into it; the
 // paths it gets begin with the work folder's name, never with a dash.
 QStringList DecompileJob::Run::apktoolArguments(const QString &apkName,
-                                                const QString &resultName) const
+                                                const QString &resultName,
+                                                bool withResources) const
 {
     const QString work = QDir(m_toolFolder).relativeFilePath(m_work->path());
-    return apktoolDecode(work + QStringLiteral("/res/") + resultName, work + QLatin1Char('/') + apkName);
+    return apktoolDecode(work + QStringLiteral("/res/") + resultName, work + QLatin1Char('/') + apkName,
+                         withResources);
 }
 
-QStringList DecompileJob::Run::apktoolDecode(const QString &output, const QString &input) const
+QStringList DecompileJob::Run::apktoolDecode(const QString &output, const QString &input,
+                                             bool withResources) const
 {
     // The heap apktool's own launcher gives it: without a limit the JVM
     // takes a quarter of the machine's memory, and it works alongside dex2jar.
-    return {QStringLiteral("-Xmx512m"), QStringLiteral("-jar"), QStringLiteral("apktool.jar"), QStringLiteral("d"),
-            QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"), output, input};
+    QStringList arguments{QStringLiteral("-Xmx512m"), QStringLiteral("-jar"),
+                          QStringLiteral("apktool.jar"), QStringLiteral("d")};
+    if (!withResources)
+        arguments.append(QStringLiteral("-r"));
+    arguments += {QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"), output, input};
+    return arguments;
 }
 
 // Each split's resources beside the base's, under splits/<name>; false when
@@ -450,19 +506,44 @@ bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkNa
     const QString apktool = QStringLiteral("apktool");
     bool decoded = false;
     if (early) {
+        m_watchResources = true;
         if (!finishTool(apktool, *early, &decoded))
             return false;
     } else {
         if (!prepareWork(apk, apkName, outputFolder, true))
             return true;
+        m_watchResources = true;
         if (!runTool(apktool, QStringLiteral("java"), apktoolArguments(apkName, resultName),
                      &decoded))
             return false;
     }
+    m_watchResources = false;
+    const QString result = m_work->filePath(QStringLiteral("res/") + resultName);
+    // apktool decodes the resources before the code, so a table it cannot
+    // read costs the smali as well; without the resources it still gives
+    // the code and the raw table. The run counts as failed all the same.
+    if (!decoded && m_resourcesFailed && m_lastResult.end == RunEnd::Exited
+        && !m_lastResult.crashed) {
+        // What the first try decoded (the manifest, often) waits aside in
+        // case the second one gives nothing better.
+        const QString firstTry = result + QStringLiteral(".first");
+        QDir(firstTry).removeRecursively();
+        QDir().rename(result, firstTry);
+        bool retried = false;
+        if (!runTool(apktool, QStringLiteral("java"), apktoolArguments(apkName, resultName, false),
+                     &retried))
+            return false;
+        if (!retried && QDir(result).removeRecursively())
+            QDir().rename(firstTry, result);
+        QDir(firstTry).removeRecursively();
+        add(resourceFailureRow(m_frameworkId, retried), colours::Red);
+        // Code without resources is still this run's whole result of the step.
+        decoded = retried;
+    }
     if (!decodeSplits(resultName))
         return false;
     QFile::remove(m_work->filePath(apkName));
-    installResources(stage(m_work->filePath(QStringLiteral("res/") + resultName),
+    installResources(stage(result,
                            QStringLiteral("resources"), QStringLiteral("moving the resources")),
                      decoded);
     return true;

@@ -1,6 +1,7 @@
 // TForm1's handlers: each reads its controls, calls the headless core and
 // shows the result. Layout is in main.cpp.
 #include "ui/main.h"
+#include "ui/frameworksdialog.h"
 
 #include "widgets/alignpanel.h"
 #include "widgets/pathedit.h"
@@ -219,6 +220,7 @@ void TForm1::wireHandlers()
     route(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
     route(SpeedButton2, &QToolButton::clicked, &TForm1::SpeedButton2Click);
     route(BitBtn6, &QPushButton::clicked, &TForm1::BitBtn6Click);
+    route(FrameworksBtn, &QPushButton::clicked, &TForm1::FrameworksBtnClick);
     route(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
     route(ListBox2, &QAbstractItemView::doubleClicked, &TForm1::ListBox2DblClick);
     // A click and a move of the selection by keyboard both show the row.
@@ -485,6 +487,14 @@ void TForm1::FormResize()
 void TForm1::Option1Click()
 {
     PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TForm1::FrameworksBtnClick()
+{
+    // Window-modal, not a nested loop: the window's own tests can reach it.
+    auto *dialog = new FrameworksDialog(m_executableFolder + QStringLiteral("Data"), dialogs(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void TForm1::Close1Click()

@@ -463,6 +463,12 @@ void TForm1::buildOptionsPage()
     JvgGroupBox1->resize(qMax(JvgGroupBox1->width(), 4 + captionWidth + 4), JvgGroupBox1->height());
     setHint(CheckBox3, QStringLiteral("Untick to leave androidx, kotlin, Google Play services and the\n"
                                       "like as class files and read the app's own code sooner"));
+
+    FrameworksBtn = named<QPushButton>("FrameworksBtn", QStringLiteral("Frameworks..."), TabSheet2);
+    FrameworksBtn->setFont(heading);
+    FrameworksBtn->setGeometry(6, 7 + JvgGroupBox1->height() + 8,
+                               qMax(FrameworksBtn->sizeHint().width(), 100), 25);
+    setHint(FrameworksBtn, QStringLiteral("Framework APKs that apktool decodes resources against"));
 }
 
 void TForm1::buildHelpPage()

@@ -151,6 +151,8 @@ public:
     // Page "Options"
     CollapsibleGroupBox *JvgGroupBox1;
     QCheckBox *CheckBox2, *CheckBox1, *CheckBox3;
+    // Opens the list of apktool's frameworks.
+    QPushButton *FrameworksBtn;
 
     // Page "Help"
     UrlLabel *ProUrlLabel1;
@@ -191,6 +193,7 @@ public:
     void ListBox1Click();
 
     void Option1Click();
+    void FrameworksBtnClick();
     void Close1Click();
     void ToolbarButton972Click();
     void ToolbarButton971Click();

@@ -132,8 +132,9 @@ TEST_P(CliDecompileTest, LeavesTheOutputLayout)
         return;
     }
     // apktool cannot decode this one's resources without the framework of
-    // package id 36, which no payload carries: it fails before baksmali, the
-    // failure is named in red and the exit status says so; the rest is there.
+    // package id 36, which no payload carries: the failure is named in red
+    // and the exit status says so; the rest is there, the manifest undecoded
+    // (cli_framework_test.cpp follows it further).
     const bool apktoolFails = name == QLatin1String("SystemWebView-repack.apk");
     if (apktoolFails) {
         EXPECT_EQ(process.exitCode(), 1);
@@ -152,16 +153,15 @@ TEST_P(CliDecompileTest, LeavesTheOutputLayout)
         << rows.back().text.toStdString();
     EXPECT_EQ(rows.back().colour, apktoolFails ? 255u : 0x00D1FCD6u);
     EXPECT_TRUE(rows[rows.size() - 2].text.isEmpty());
-    QStringList entries{name, base + QStringLiteral("_dex2jar.jar"), base + QStringLiteral("/res")};
-    if (!apktoolFails)
-        entries << base + QStringLiteral("/smali");
+    const QStringList entries{name, base + QStringLiteral("_dex2jar.jar"), base + QStringLiteral("/res"),
+                              base + QStringLiteral("/smali")};
     for (const QString &entry : entries)
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + entry)) << entry.toStdString();
     EXPECT_TRUE(anyFileEndingIn(folder + QLatin1Char('/') + base + QStringLiteral("_dex2jar"), QStringLiteral(".class")));
     EXPECT_TRUE(anyFileEndingIn(folder + QLatin1Char('/') + base + QStringLiteral("/src"), QStringLiteral(".java")));
     QFile manifest(folder + QLatin1Char('/') + base + QStringLiteral("/AndroidManifest.xml"));
     ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(manifest.readAll().startsWith("<?xml"));
+    EXPECT_EQ(manifest.readAll().startsWith("<?xml"), !apktoolFails);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apks, CliDecompileTest,

@@ -115,6 +115,25 @@ TEST_F(PayloadInstallerTest, ADataFolderIsKeptOnlyWithAMatchingStampOrBesideTheE
     qunsetenv("XDG_DATA_HOME");
 }
 
+// Frameworks added to apktool are the user's; the rest of the old folder goes.
+TEST_F(PayloadInstallerTest, AReplacedToolFolderKeepsTheFrameworksTheUserAdded)
+{
+    const QByteArray matching = PayloadStamp(kValidPayload).toUtf8();
+    writeBytes(folder() + "Data/.veltrum-payload", "1.0.0.3 " + matching.mid(matching.indexOf(' ') + 1));
+    writeBytes(folder() + "Data/framework/36.apk", "vendor");
+    writeBytes(folder() + "Data/framework/notes.txt", "not a framework");
+
+    install(kValidPayload);
+
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    QStringList expected = kInstalledLayout;
+    expected << "Data/framework" << "Data/framework/36.apk";
+    expected.sort();
+    EXPECT_EQ(treeOf(folder()), expected);
+    EXPECT_EQ(readBytes(folder() + "Data/framework/36.apk"), QByteArray("vendor"));
+    EXPECT_EQ(readBytes(folder() + "Data/.veltrum-payload"), matching);
+}
+
 TEST_F(PayloadInstallerTest, InstallsTheLayoutFromTheExecutableFolderWhateverTheCurrentFolder)
 {
     const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));

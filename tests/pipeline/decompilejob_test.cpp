@@ -41,15 +41,28 @@ case $name:$STANDIN_FAIL in *noclasses*|*:dex2jar) rm -f -- "$jar"; echo "no cla
 cp -- "$STANDIN_JAR" "$jar"
 )SH";
 
-const QByteArray kJava = R"SH(# java -Xmx512m -jar apktool.jar d -p framework -o OUT APK
+// STANDIN_FAIL=framework: the resources need a framework that is not
+// installed (resources=another resource failure; framework-twice: -r fails too).
+const QByteArray kJava = R"SH(# java -Xmx512m -jar apktool.jar d [-r] -p framework -o OUT APK
 here=$(dirname -- "$0")
 printf '%s\n' "$*" >> "$here/java.log"
 [ "$1 $2 $3 $4" = "-Xmx512m -jar apktool.jar d" ] || { echo "unexpected: $*"; exit 2; }
 [ -f apktool.jar ] || { echo "not run from the tool folder"; exit 2; }
-while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; esac; last=$1; shift; done
+raw=; while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; -r) raw=1 ;; esac; last=$1; shift; done
 case ,$STANDIN_HANG, in *,apktool,*) echo $$ > "$STANDIN_PIDS/apktool.pid"; echo "apktool running"; sleep 60 ;; esac
 [ -f "$last" ] || { echo "no such apk: $last"; exit 1; }
 if [ "$STANDIN_FAIL" = apktool ]; then mkdir -p "$out/half"; echo "apktool failed"; exit 1; fi
+if [ -n "$raw" ]; then
+    [ "$STANDIN_FAIL" = framework-twice ] && { echo "raw copy failed"; exit 1; }
+    mkdir -p "$out/res" "$out/smali" && printf 'binary' > "$out/AndroidManifest.xml" && : > "$out/resources.arsc"
+    echo "I: Copying raw resources..."; echo "I: Baksmaling classes.dex..."; exit 0
+fi
+case $STANDIN_FAIL in
+framework*) mkdir -p "$out/res" && echo '<manifest/>' > "$out/AndroidManifest.xml"
+    echo "Can't find framework resources for package of id: 36. You must install proper framework files, see project website for more info."; exit 1 ;;
+resources) printf '%s\n' 'Exception in thread "main" brut.androlib.AndrolibException: Could not decode arsc file' \
+    '	at brut.androlib.res.decoder.ARSCDecoder.decode(ARSCDecoder.java:52)'; exit 1 ;;
+esac
 mkdir -p "$out/res/values" "$out/smali" && echo '<manifest/>' > "$out/AndroidManifest.xml"
 echo "I: Using Apktool on $(basename -- "$last")"
 echo "I: Baksmaling classes.dex..."
@@ -708,6 +721,85 @@ TEST_F(DecompileJobTest, FailedStepOfARerunKeepsItsEarlierResultWhole)
             EXPECT_EQ(veltrum::test::treeOf(folder + QStringLiteral("/game/src")), (QStringList{"e", "e/E.java"}));
         EXPECT_EQ(host.rows.back(), (OutputLine{QStringLiteral("Finished with errors: ") + QLatin1String(c.failures),
                                                 colours::Red}));
+    }
+}
+
+// apktool that gives up on the resources gets a second try without them:
+// the code and the raw table come out, a red row says what is missing and
+// how to add the framework, and the run goes on to the sources.
+TEST_F(DecompileJobTest, ResourceFailureIsRetriedWithoutResourcesAndExplained)
+{
+    const QString advice = QStringLiteral("add the framework APK with Options > Frameworks... or "
+                                          "`veltrum-cli framework add FILE`, then decompile again.");
+    const QString lacks = QStringLiteral("The result has smali and the undecoded resources.arsc but no "
+                                         "decoded res/ or AndroidManifest.xml text; ");
+    const struct
+    {
+        const char *fail;
+        bool alongside;
+        bool retried; // apktool ran a second time, with -r
+        QString row;  // the explaining row; empty: none
+        bool hasCode;
+        const char *manifest; // what the result's AndroidManifest.xml holds; null: none
+    } cases[] = {
+        {"framework", true, true,
+         QStringLiteral("apktool could not decode the resources: they need the framework of package id 36, "
+                        "which is not installed. ") + lacks + advice, true, "binary"},
+        {"framework", false, true,
+         QStringLiteral("apktool could not decode the resources: they need the framework of package id 36, "
+                        "which is not installed. ") + lacks + advice, true, "binary"},
+        {"resources", true, true,
+         QStringLiteral("apktool could not decode the resources. ") + lacks
+             + QStringLiteral("if they need a framework that is not installed, ") + advice, true, "binary"},
+        {"framework-twice", true, true,
+         QStringLiteral("apktool could not decode the resources: they need the framework of package id 36, "
+                        "which is not installed, and it failed without them as well; ") + advice, false, "<manifest/>\n"},
+        // A failure that is not about the resources is not retried.
+        {"apktool", true, false, QString(), false, nullptr},
+    };
+    const QString folder = m_out + QStringLiteral("/OutPut_game");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.fail) + (c.alongside ? " alongside" : " after"));
+        QDir(m_out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_out));
+        QFile::remove(m_root.filePath(QStringLiteral("bin/java.log")));
+        m_alongside = c.alongside;
+        qputenv("STANDIN_FAIL", c.fail);
+        host = RecordingHost();
+        const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_FALSE(outcome.toolsSucceeded);
+        EXPECT_EQ(host.rows.back(), (OutputLine{QStringLiteral("Finished with errors: apktool"), colours::Red}));
+        QStringList calls = QString::fromLocal8Bit(veltrum::test::readBytes(m_root.filePath(QStringLiteral("bin/java.log"))))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(calls.size(), c.retried ? 2 : 1);
+        if (c.retried)
+            EXPECT_TRUE(calls[1].startsWith(QStringLiteral("-Xmx512m -jar apktool.jar d -r -p framework -o .run-")))
+                << calls[1].toStdString();
+
+        // The explaining row closes the resources step, before its end row.
+        const auto end = std::find_if(host.rows.begin(), host.rows.end(), [](const OutputLine &row) {
+            return row.text.endsWith(QStringLiteral(" End To Get Resources From game.apk"));
+        });
+        ASSERT_NE(end, host.rows.end());
+        ASSERT_GE(end - host.rows.begin(), 2);
+        if (c.row.isEmpty())
+            EXPECT_FALSE(host.anyRowContains(QStringLiteral("could not decode the resources")));
+        else
+            EXPECT_EQ(*(end - 2), (OutputLine{c.row, colours::Red}));
+
+        // The code without the resources, and jad's sources all the same.
+        const QString tree = folder + QStringLiteral("/game");
+        EXPECT_EQ(QFileInfo::exists(tree + QStringLiteral("/smali")), c.hasCode);
+        EXPECT_EQ(QFileInfo::exists(tree + QStringLiteral("/resources.arsc")), c.hasCode);
+        // A second try that failed leaves what the first one decoded.
+        const QString manifest = tree + QStringLiteral("/AndroidManifest.xml");
+        EXPECT_EQ(QFileInfo::exists(manifest), c.manifest != nullptr);
+        if (c.manifest)
+            EXPECT_EQ(veltrum::test::readBytes(manifest), QByteArray(c.manifest));
+        EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/src/D.java")));
+        EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
     }
 }
 
