@@ -224,6 +224,15 @@ public:
 
     const QString &lastRow() const { return m_lastRow; }
 
+    // A line that a batch's run wrote on its standard error, under the
+    // package's name like its rows.
+    void errorLine(const QByteArray &line)
+    {
+        printMessage(m_package.isEmpty() ? QString::fromLocal8Bit(line)
+                                         : QLatin1Char('[') + m_package + QStringLiteral("] ")
+                         + QString::fromLocal8Bit(line));
+    }
+
     void clearRows() override {}
     void fitExtent() override {}
 
@@ -402,6 +411,7 @@ private:
         const Package *package = nullptr;
         std::unique_ptr<QProcess> process;
         QByteArray pending;
+        QByteArray pendingErrors;
         QJsonObject outcome;
         QString sha256;
         QElapsedTimer clock;
@@ -453,7 +463,6 @@ private:
 
         running->process = std::make_unique<QProcess>();
         QProcess *process = running->process.get();
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->setStandardInputFile(QProcess::nullDevice());
         QStringList arguments{QStringLiteral("decompile"), QStringLiteral("--batch-child"),
                               QStringLiteral("--jsonl"), QStringLiteral("--out"), m_settings.outputBase};
@@ -463,6 +472,7 @@ private:
         arguments << m_settings.childOptions << QStringLiteral("--") << package.apk;
         Running *state = running.get();
         QObject::connect(process, &QProcess::readyReadStandardOutput, [this, state] { readRows(*state); });
+        QObject::connect(process, &QProcess::readyReadStandardError, [this, state] { readErrors(*state); });
         QObject::connect(process, &QProcess::finished, [this, state](int status, QProcess::ExitStatus how) {
             finished(state, status, how);
         });
@@ -510,6 +520,18 @@ private:
         }
     }
 
+    void readErrors(Running &running)
+    {
+        running.pendingErrors += running.process->readAllStandardError();
+        qsizetype end;
+        while ((end = running.pendingErrors.indexOf('\n')) >= 0) {
+            const QByteArray line = running.pendingErrors.left(end);
+            running.pendingErrors.remove(0, end + 1);
+            m_host.setPackage(m_packages.size() > 1 ? running.package->name : QString());
+            m_host.errorLine(line);
+        }
+    }
+
     void takeLine(Running &running, const QByteArray &line)
     {
         if (line.isEmpty())
@@ -543,6 +565,11 @@ private:
         readRows(*state);
         if (!state->pending.isEmpty())
             takeLine(*state, state->pending);
+        readErrors(*state);
+        if (!state->pendingErrors.isEmpty()) {
+            state->pendingErrors += '\n';
+            readErrors(*state);
+        }
         const QString end = state->outcome.value(QStringLiteral("end")).toString();
         QString verdict;
         QJsonObject outcome = state->outcome;

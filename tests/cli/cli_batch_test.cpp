@@ -139,6 +139,7 @@ TEST(CliBatchTest, SummaryLinesStatusAndSkippingOnARerun)
                         || line.startsWith("[bomb.apk] ") || line.startsWith("[missing.apk] "))
                 << line.toStdString();
     }
+    EXPECT_TRUE(run.err.contains("[missing.apk] Warning: File Dose Not Exist\n")) << run.err.toStdString();
     std::vector<QJsonObject> lines = summaryLines(summary);
     ASSERT_EQ(lines.size(), 4u);
     std::map<QString, QJsonObject> latest = byPath(lines);
