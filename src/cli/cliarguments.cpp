@@ -29,6 +29,20 @@ std::optional<QString> CliArguments::parseSingle(const QStringList &args, const 
     return positional.first();
 }
 
+std::optional<QStringList> CliArguments::parseSome(const QStringList &args, const QString &what)
+{
+    if (!m_parser.parse(QStringList{QLatin1String(m_command)} + args)) {
+        usageError(m_parser.errorText());
+        return std::nullopt;
+    }
+    const QStringList positional = m_parser.positionalArguments();
+    if (positional.isEmpty()) {
+        usageError(QStringLiteral("no %1 given").arg(what));
+        return std::nullopt;
+    }
+    return positional;
+}
+
 int CliArguments::usageError(const QString &message) const
 {
     QTextStream err(stderr);

@@ -24,6 +24,10 @@ public:
     // positional ("APK", "folder").
     std::optional<QString> parseSingle(const QStringList &args, const QString &what);
 
+    // Parses args and expects at least one positional argument; returns them
+    // all as given, or std::nullopt after a usage error has been printed.
+    std::optional<QStringList> parseSome(const QStringList &args, const QString &what);
+
     // Prints "veltrum-cli <command>: <message>" and the usage line on
     // standard error; returns the usage-error exit status, 2.
     int usageError(const QString &message) const;

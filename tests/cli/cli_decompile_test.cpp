@@ -1,4 +1,5 @@
 // veltrum-cli decompile end to end: the real tools of the payload on real APKs.
+#include "cli/clirun.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -23,7 +24,8 @@ struct Row
     quint32 colour;
 };
 
-QString cli() { return veltrum::test::binaryDir() + QStringLiteral("/bin/veltrum-cli"); }
+using veltrum::test::cli;
+using veltrum::test::processesMentioning;
 
 std::vector<Row> parseRows(const QByteArray &out)
 {
@@ -74,20 +76,6 @@ Decompiled decompile(const QString &apk, const QString &out)
     EXPECT_TRUE(process.waitForFinished(800000));
     const std::vector<Row> rows = parseRows(process.readAllStandardOutput());
     return {process.exitCode(), rows.empty() ? Row{} : rows.back()};
-}
-
-// Processes whose command line mentions text (zombies excepted).
-QStringList processesMentioning(const QString &text)
-{
-    QStringList found;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (pid.toLongLong() > 0 && cmdline.open(QIODevice::ReadOnly)
-            && QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' ')).contains(text))
-            found << pid;
-    }
-    return found;
 }
 
 class CliDecompileTest : public ::testing::TestWithParam<const char *>
@@ -266,7 +254,8 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         {{}, 2, ""},
         {{"decompile"}, 2, "no APK given"},
         {{"decompile", "a.apk", "--bogus"}, 2, "Unknown option 'bogus'"},
-        {{"decompile", "a.apk", "b.apk"}, 2, "only one APK may be given"},
+        // Several APKs are a batch: each missing one fails on its own.
+        {{"decompile", "a.apk", "b.apk"}, 1, "File Dose Not Exist"},
         {{"decompile", "a.apk", "--out="}, 2, "--out needs a folder"},
         {{"decompile", "a.apk", "--progress"}, 2, "--progress needs --jsonl"},
         {{"decompile", "a.apk", "--max-expanded-gb", "0"}, 2, "--max-expanded-gb needs a whole number from 1 to 1048576"},
@@ -283,7 +272,7 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         const QByteArray all = process.readAllStandardOutput() + process.readAllStandardError();
         EXPECT_TRUE(all.contains(c.stderrText)) << all.toStdString();
         if (c.args.isEmpty())
-            EXPECT_TRUE(all.contains("decompile APK [--out DIR] [--no-overwrite] [--skip-libraries] [--max-expanded-gb GB] [--jsonl [--progress]]"));
+            EXPECT_TRUE(all.contains("decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]"));
     }
 }
 
