@@ -10,7 +10,7 @@ libqscintilla2-qt6-dev
 libzip-dev zip unzip
 googletest libgtest-dev parallel
 default-jre-headless default-jdk-headless
-python3 pypy3
+python3 pypy3 bc
 apktool enjarify procyon-decompiler android-framework-res
 xvfb xauth xdotool fonts-liberation fonts-dejavu-core poppler-utils
 desktop-file-utils appstream librsvg2-bin dpkg-dev

@@ -1,5 +1,6 @@
 // A split package end to end: the real tools on a container made here from
 // two fixtures, one the base and one a split that carries its own code.
+#include "clirun.h"
 #include "support/testfiles.h"
 #include "support/testpaths.h"
 #include "support/zipcraft.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-QString cli() { return veltrum::test::binaryDir() + QStringLiteral("/bin/veltrum-cli"); }
+using veltrum::test::cli;
 
 bool anyFileUnder(const QString &folder, const QString &suffix)
 {
