@@ -13,20 +13,14 @@ CliArguments::CliArguments(const char *command, const char *usage)
 
 std::optional<QString> CliArguments::parseSingle(const QStringList &args, const QString &what)
 {
-    if (!m_parser.parse(QStringList{QLatin1String(m_command)} + args)) {
-        usageError(m_parser.errorText());
+    const std::optional<QStringList> positional = parseSome(args, what);
+    if (!positional)
         return std::nullopt;
-    }
-    const QStringList positional = m_parser.positionalArguments();
-    if (positional.isEmpty()) {
-        usageError(QStringLiteral("no %1 given").arg(what));
-        return std::nullopt;
-    }
-    if (positional.size() > 1) {
+    if (positional->size() > 1) {
         usageError(QStringLiteral("only one %1 may be given").arg(what));
         return std::nullopt;
     }
-    return positional.first();
+    return positional->first();
 }
 
 std::optional<QStringList> CliArguments::parseSome(const QStringList &args, const QString &what)

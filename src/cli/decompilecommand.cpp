@@ -309,15 +309,6 @@ QString sha256Of(const QString &path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// The result folder's name, as the job makes it: the sources are in its src/.
-QString resultName(const QString &apkPath)
-{
-    const QString apkName = pipeline::ApkFileName(apkPath);
-    const QString baseName = pipeline::ApkBaseName(apkPath);
-    if (baseName.isEmpty() || baseName == QLatin1String(".") || baseName == QLatin1String(".."))
-        return QStringLiteral("resources");
-    return baseName == apkName ? baseName + QStringLiteral("_decoded") : baseName;
-}
 
 // How many .java files lie below folder, and how many methods in them the
 // decompiler could not render (it writes this sentence in their place).
@@ -654,7 +645,7 @@ QJsonObject outcomeObject(const pipeline::JobOutcome &outcome, const QString &ap
                        {QStringLiteral("ok"), outcome.toolsSucceeded && outcome.stepsSucceeded}};
     SourceCount sources;
     if (!outcome.outputFolder.isEmpty() && outcome.end != pipeline::JobEnd::Stopped)
-        sources = countSources(outcome.outputFolder + QLatin1Char('/') + resultName(apkPath)
+        sources = countSources(outcome.outputFolder + QLatin1Char('/') + pipeline::ResultFolderName(apkPath)
                                + QStringLiteral("/src"));
     object.insert(QStringLiteral("sources"), sources.files);
     object.insert(QStringLiteral("failedMethods"), sources.failedMethods);

@@ -454,7 +454,7 @@ bool DecompileJob::Run::unpackSplitPackage(const QString &container, const QStri
         error(m_package.error, step);
         return false;
     }
-    // Named so that dex2jar's jar takes the name the output folder wants.
+    // A plain name in the work folder; takeSplitJar() moves the jar to its place.
     m_splitDex = m_split->filePath(baseName + QStringLiteral(".apk"));
     const QString failure = WriteCombinedDex(m_package, m_splitDex, m_split->filePath(QStringLiteral("dex")));
     if (!failure.isEmpty()) {
@@ -608,15 +608,7 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     const QString apk = apkInfo.absoluteFilePath();
     const QString apkName = ApkFileName(request.apkPath);
     const QString baseName = ApkBaseName(request.apkPath);
-    // The folder that apktool's result and jad's sources end up in is named
-    // after the APK; names that would point at the output folder itself or
-    // above it get a plain name instead. An APK without extension has its
-    // copy under the base name already, so the folder takes a suffix.
-    const bool oddBase = baseName.isEmpty() || baseName == QLatin1String(".")
-        || baseName == QLatin1String("..");
-    const QString resultName = oddBase ? QStringLiteral("resources")
-        : baseName == apkName             ? baseName + QStringLiteral("_decoded")
-                                          : baseName;
+    const QString resultName = ResultFolderName(request.apkPath);
     m_toolFolder = QDir::cleanPath(request.executableFolder + QStringLiteral("/Data"));
 
     m_host.startBanner();
@@ -674,7 +666,7 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     QString resourceApk = apk;
     QString dexInput = apkCopy;
     if (IsSplitPackage(apk)) {
-        if (!unpackSplitPackage(apk, oddBase ? QStringLiteral("resources") : baseName, request.archiveLimits))
+        if (!unpackSplitPackage(apk, resultName, request.archiveLimits))
             return finish(JobEnd::Completed);
         resourceApk = m_package.base;
         dexInput = m_splitDex;

@@ -30,6 +30,15 @@ QString ApkBaseName(const QString &apkPath)
     return dot < 0 ? name : name.left(dot);
 }
 
+QString ResultFolderName(const QString &apkPath)
+{
+    const QString apkName = ApkFileName(apkPath);
+    const QString baseName = ApkBaseName(apkPath);
+    if (baseName.isEmpty() || baseName == QLatin1String(".") || baseName == QLatin1String(".."))
+        return QStringLiteral("resources");
+    return baseName == apkName ? baseName + QStringLiteral("_decoded") : baseName;
+}
+
 QString DeriveOutputFolder(const QString &outputField, const QString &apkPath,
                            const QString &executableFolder)
 {

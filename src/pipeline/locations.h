@@ -11,6 +11,12 @@ QString ApkFileName(const QString &apkPath);
 // "game" -> "game", ".apk" -> "").
 QString ApkBaseName(const QString &apkPath);
 
+// The folder in the output folder that holds apktool's result and, in its
+// src/, the Java sources: named after the APK; a name that would point at the
+// output folder itself or above it gives "resources", and an APK without
+// extension (whose copy already has the base name) "<name>_decoded".
+QString ResultFolderName(const QString &apkPath);
+
 // The job's output folder: the output field (delimiter added when missing) or,
 // when the field is empty, platform::OutputBaseFor(executableFolder) (the
 // folder holding Data/, or home for an installed program); then "OutPut_" + base name.

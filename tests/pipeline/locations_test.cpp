@@ -11,21 +11,24 @@ TEST(LocationsTest, OutputFolderAndBaseName)
 {
     const struct
     {
-        const char *field, *apk, *folder, *base;
+        const char *field, *apk, *folder, *base, *result;
     } cases[] = {
-        {"/out", "/apps/game.apk", "/out/OutPut_game", "game"},
-        {"/out/", "/apps/game.apk", "/out/OutPut_game", "game"},
-        {"", "/apps/game.apk", "/prog/OutPut_game", "game"},
-        {"/out", "/apps/my.app.apk", "/out/OutPut_my.app", "my.app"},
-        {"/out", "/apps/game", "/out/OutPut_game", "game"},
-        {"/out", "/apps/.apk", "/out/OutPut_", ""},
-        {"D:\\out\\", "C:\\apps\\game.apk", "D:\\out\\OutPut_game", "game"},
-        {"out", "C:game.apk", "out/OutPut_game", "game"},
+        {"/out", "/apps/game.apk", "/out/OutPut_game", "game", "game"},
+        {"/out/", "/apps/game.apk", "/out/OutPut_game", "game", "game"},
+        {"", "/apps/game.apk", "/prog/OutPut_game", "game", "game"},
+        {"/out", "/apps/my.app.apk", "/out/OutPut_my.app", "my.app", "my.app"},
+        {"/out", "/apps/game", "/out/OutPut_game", "game", "game_decoded"},
+        {"/out", "/apps/.apk", "/out/OutPut_", "", "resources"},
+        {"/out", "/apps/...apk", "/out/OutPut_..", "..", "resources"},
+        {"/out", "/apps/game.xapk", "/out/OutPut_game", "game", "game"},
+        {"D:\\out\\", "C:\\apps\\game.apk", "D:\\out\\OutPut_game", "game", "game"},
+        {"out", "C:game.apk", "out/OutPut_game", "game", "game"},
     };
     for (const auto &c : cases) {
         const QString field = QString::fromUtf8(c.field), apk = QString::fromUtf8(c.apk);
         EXPECT_EQ(DeriveOutputFolder(field, apk, QStringLiteral("/prog/")), QString::fromUtf8(c.folder)) << c.apk;
         EXPECT_EQ(ApkBaseName(apk), QString::fromUtf8(c.base)) << c.apk;
+        EXPECT_EQ(ResultFolderName(apk), QString::fromUtf8(c.result)) << c.apk;
     }
     EXPECT_EQ(ApkFileName(QStringLiteral("/apps/my.app.apk")), QStringLiteral("my.app.apk"));
 }
