@@ -49,6 +49,8 @@ TEST(CliSplitPackageTest, BaseAndSplitCodeLandInOneJarAndSourceTree)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(cli(), {"decompile", game, "--out", out});
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 pid = process.processId();
     ASSERT_TRUE(process.waitForFinished(600000));
     const QString said = QString::fromUtf8(process.readAll());
     EXPECT_EQ(process.exitCode(), 0) << said.toStdString();
@@ -66,9 +68,10 @@ TEST(CliSplitPackageTest, BaseAndSplitCodeLandInOneJarAndSourceTree)
     // The base decoded in place, the split's resources beside it.
     EXPECT_TRUE(QFileInfo(folder + "/game/AndroidManifest.xml").isFile());
     EXPECT_TRUE(QFileInfo(folder + "/game/splits/config.arm64_v8a/AndroidManifest.xml").isFile());
-    // Nothing of the unpacking is left in the tool folder.
+    // Nothing of this run's unpacking is left in the tool folder (other
+    // tests' runs may be at work there).
     const QStringList left = QDir(veltrum::test::binaryDir() + "/bin/Data")
-                                 .entryList({".run-*"}, QDir::Dirs | QDir::Hidden);
+                                 .entryList({QStringLiteral(".run-%1-*").arg(pid)}, QDir::Dirs | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
