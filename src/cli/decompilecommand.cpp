@@ -500,24 +500,27 @@ private:
         file.commit();
     }
 
+    // The whole lines that have arrived; a piece without its break waits in pending.
+    static QList<QByteArray> completeLines(QByteArray &pending, const QByteArray &arrived)
+    {
+        pending += arrived;
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            return {};
+        QList<QByteArray> lines = pending.left(end).split('\n');
+        pending.remove(0, end + 1);
+        return lines;
+    }
+
     void readRows(Running &running)
     {
-        running.pending += running.process->readAllStandardOutput();
-        qsizetype end;
-        while ((end = running.pending.indexOf('\n')) >= 0) {
-            const QByteArray line = running.pending.left(end);
-            running.pending.remove(0, end + 1);
+        for (const QByteArray &line : completeLines(running.pending, running.process->readAllStandardOutput()))
             takeLine(running, line);
-        }
     }
 
     void readErrors(Running &running)
     {
-        running.pendingErrors += running.process->readAllStandardError();
-        qsizetype end;
-        while ((end = running.pendingErrors.indexOf('\n')) >= 0) {
-            const QByteArray line = running.pendingErrors.left(end);
-            running.pendingErrors.remove(0, end + 1);
+        for (const QByteArray &line : completeLines(running.pendingErrors, running.process->readAllStandardError())) {
             m_host.setPackage(m_packages.size() > 1 ? running.package->name : QString());
             m_host.errorLine(line);
         }

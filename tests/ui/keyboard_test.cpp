@@ -1,4 +1,4 @@
-#include "fakedialogs.h"
+#include "windowfixture.h"
 
 #include "ui/main.h"
 #include "editors/printing.h"
@@ -23,18 +23,14 @@ using veltrum::ui::TForm1;
 
 namespace {
 
-class KeyboardTest : public ::testing::Test
+class KeyboardTest : public veltrum::test::WindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        QDir(folder.path()).mkdir(QStringLiteral("Data"));
-        TForm1::Options options;
-        options.executableFolder = folder.path() + QLatin1Char('/');
-        options.dialogs = &dialogs;
-        options.print = [this](const veltrum::editors::PrintSource &source) { printed << source.title; };
-        form = std::make_unique<TForm1>(options);
+        form = makeWindow([this](TForm1::Options &options) {
+            options.print = [this](const veltrum::editors::PrintSource &source) { printed << source.title; };
+        });
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -50,8 +46,6 @@ protected:
         QApplication::processEvents();
     }
 
-    QTemporaryDir folder;
-    veltrum::test::FakeDialogs dialogs;
     QStringList printed;
     std::unique_ptr<TForm1> form;
 };

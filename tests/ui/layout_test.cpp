@@ -1,5 +1,5 @@
 // The window's layout, menu routing and resize rule.
-#include "fakedialogs.h"
+#include "windowfixture.h"
 
 #include "ui/main.h"
 #include "widgets/fonts.h"
@@ -67,27 +67,20 @@ QChar mnemonic(const QString &caption)
     return QChar();
 }
 
-class WindowTest : public ::testing::Test
+class WindowTest : public veltrum::test::WindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        // An empty Data folder counts as installed: these tests need no tools.
-        QDir(folder.path()).mkdir(QStringLiteral("Data"));
-        TForm1::Options options;
-        options.executableFolder = folder.path() + QLatin1Char('/');
-        options.dialogs = &dialogs;
-        options.openUrl = [this](const QUrl &url) {
-            opened << url;
-            return openAnswer;
-        };
-        form = std::make_unique<TForm1>(options);
+        form = makeWindow([this](TForm1::Options &options) {
+            options.openUrl = [this](const QUrl &url) {
+                opened << url;
+                return openAnswer;
+            };
+        });
         form->show();
     }
 
-    QTemporaryDir folder;
-    veltrum::test::FakeDialogs dialogs;
     QList<QUrl> opened;
     bool openAnswer = true;
     std::unique_ptr<TForm1> form;

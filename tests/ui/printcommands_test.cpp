@@ -1,6 +1,6 @@
 // The printouts that need no printer: Save as PDF and Print Preview of both
 // panes, and the offer of a PDF file when the print command finds no printer.
-#include "fakedialogs.h"
+#include "windowfixture.h"
 
 #include "ui/main.h"
 #include "editors/printing.h"
@@ -37,23 +37,19 @@ QString pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class PrintCommandsTest : public ::testing::Test
+class PrintCommandsTest : public veltrum::test::WindowFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
     std::unique_ptr<TForm1> makeForm(veltrum::test::FakeDialogs &with)
     {
-        QDir(folder.path()).mkdir(QStringLiteral("Data"));
-        TForm1::Options options;
-        options.executableFolder = folder.path() + QLatin1Char('/');
-        options.dialogs = &with;
-        options.print = [this](const veltrum::editors::PrintSource &source) {
-            if (noPrinter)
-                throw veltrum::panes::NoPrinterError(QStringLiteral("No default printer is set up"));
-            printed << source.title;
-        };
-        auto form = std::make_unique<TForm1>(options);
+        auto form = makeWindow([this, &with](TForm1::Options &options) {
+            options.dialogs = &with;
+            options.print = [this](const veltrum::editors::PrintSource &source) {
+                if (noPrinter)
+                    throw veltrum::panes::NoPrinterError(QStringLiteral("No default printer is set up"));
+                printed << source.title;
+            };
+        });
         form->setLogLines({QStringLiteral("first log row"), QStringLiteral("second log row")});
         form->SynEdit1->setText(QStringLiteral("class Shown {\n}\n"));
         return form;
@@ -61,8 +57,6 @@ protected:
 
     QString file(const QString &name) const { return folder.filePath(name); }
 
-    QTemporaryDir folder;
-    veltrum::test::FakeDialogs dialogs;
     bool noPrinter = false;
     QStringList printed;
 };
