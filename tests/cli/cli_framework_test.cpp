@@ -154,4 +154,34 @@ TEST_F(CliFrameworkTest, AppThatNeedsAFrameworkGetsItsCodeAndTheAdvice)
     EXPECT_TRUE(QFileInfo(tree + QStringLiteral("/resources.arsc")).isFile());
 }
 
+// With a framework that carries the one attribute it refers to in package 36,
+// the same app decodes fully: its resources and manifest as text, no red row.
+TEST_F(CliFrameworkTest, AppDecodesFullyOnceItsFrameworkIsAdded)
+{
+    const QString vendor = m_root.filePath(QStringLiteral("vendor.apk"));
+    ASSERT_TRUE(veltrum::test::makeVendorFramework(vendor, 36, QStringLiteral("vendorCornerSize"), 0x24040212u));
+    Ran ran = run({QStringLiteral("framework"), QStringLiteral("add"), vendor});
+    ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
+    EXPECT_EQ(ran.out, QStringLiteral("Installed vendor.apk as framework/36.apk (package id 36)\n"));
+
+    const QString apk = veltrum::test::fixtureApk(QStringLiteral("SystemWebView-repack.apk"));
+    const QString out = m_root.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString tree = out + QStringLiteral("/OutPut_SystemWebView-repack/SystemWebView-repack");
+
+    ran = run({QStringLiteral("decompile"), apk, QStringLiteral("--out"), out, QStringLiteral("--jsonl")});
+    EXPECT_EQ(ran.status, 0) << ran.err.toStdString();
+    const std::vector<Row> rows = rowsOf(ran.out);
+    ASSERT_FALSE(rows.empty()) << ran.err.toStdString();
+    for (const Row &row : rows)
+        EXPECT_NE(row.colour, 255u) << row.text.toStdString();
+    EXPECT_TRUE(rows.back().text.startsWith(QLatin1String("Done: "))) << rows.back().text.toStdString();
+    QFile manifest(tree + QStringLiteral("/AndroidManifest.xml"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(manifest.readAll().contains("<manifest"));
+    EXPECT_TRUE(QFileInfo(tree + QStringLiteral("/res/values/strings.xml")).isFile());
+    EXPECT_TRUE(anyFileEndingIn(tree + QStringLiteral("/smali"), QStringLiteral(".smali")));
+    EXPECT_TRUE(anyFileEndingIn(tree + QStringLiteral("/src"), QStringLiteral(".java")));
+}
+
 } // namespace
