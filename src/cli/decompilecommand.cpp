@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <signal.h>
@@ -441,12 +442,13 @@ private:
         running->clock.start();
         running->sha256 = sha256Of(package.apk);
         const QString record = package.outputFolder + QLatin1Char('/') + QLatin1String(kDoneRecord);
-        if (m_settings.skipDone && isDone(record, running->sha256)) {
+        if (const std::optional<QJsonObject> done = m_settings.skipDone ? doneRecord(record, running->sha256)
+                                                                        : std::nullopt) {
             m_host.setPackage(m_packages.size() > 1 ? package.name : QString());
             m_host.appendRow(rowOf(QStringLiteral("Skipped: %1 is done already").arg(package.outputFolder),
                                    pipeline::colours::PaleGreen));
-            writeSummary(package, running->sha256, QStringLiteral("skipped"), running->clock,
-                         QJsonObject());
+            // The counts are those of the run that left the folder as it is.
+            writeSummary(package, running->sha256, QStringLiteral("skipped"), running->clock, *done);
             return;
         }
         // The record speaks for what the folder holds; from now on it may not.
@@ -475,17 +477,21 @@ private:
         process->start(QCoreApplication::applicationFilePath(), arguments);
     }
 
-    bool isDone(const QString &record, const QString &sha256) const
+    // The completion record in an output folder when it speaks for this APK
+    // and these tools.
+    std::optional<QJsonObject> doneRecord(const QString &record, const QString &sha256) const
     {
         QFile file(record);
         if (sha256.isEmpty() || m_tools.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return false;
+            return std::nullopt;
         const QJsonObject done = QJsonDocument::fromJson(file.readAll()).object();
-        return done.value(QStringLiteral("sha256")).toString() == sha256
-            && done.value(QStringLiteral("tools")).toString() == m_tools;
+        if (done.value(QStringLiteral("sha256")).toString() != sha256
+            || done.value(QStringLiteral("tools")).toString() != m_tools)
+            return std::nullopt;
+        return done;
     }
 
-    void writeDone(const Package &package, const QString &sha256)
+    void writeDone(const Package &package, const QString &sha256, const QJsonObject &outcome)
     {
         if (m_tools.isEmpty() || sha256.isEmpty())
             return;
@@ -494,7 +500,10 @@ private:
             return;
         file.write(QJsonDocument(QJsonObject{{QStringLiteral("apk"), package.name},
                                              {QStringLiteral("sha256"), sha256},
-                                             {QStringLiteral("tools"), m_tools}})
+                                             {QStringLiteral("tools"), m_tools},
+                                             {QStringLiteral("sources"), outcome.value(QStringLiteral("sources"))},
+                                             {QStringLiteral("failedMethods"),
+                                              outcome.value(QStringLiteral("failedMethods"))}})
                        .toJson(QJsonDocument::Compact)
                    + '\n');
         file.commit();
@@ -583,7 +592,7 @@ private:
         }
         // A package stopped from outside the batch is no success either.
         if (verdict == QLatin1String("ok"))
-            writeDone(*state->package, state->sha256);
+            writeDone(*state->package, state->sha256, outcome);
         else
             m_failed = true;
         writeSummary(*state->package, state->sha256, verdict, state->clock, outcome);

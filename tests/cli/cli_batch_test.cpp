@@ -154,8 +154,11 @@ TEST(CliBatchTest, SummaryLinesStatusAndSkippingOnARerun)
     EXPECT_TRUE(latest[missing].value(QStringLiteral("sha256")).isNull());
     EXPECT_EQ(latest[missing].value(QStringLiteral("failedSteps")).toArray(), QJsonArray{QStringLiteral("File Dose Not Exist")});
 
-    // The rerun appends; the unchanged fixture is skipped, the changed game is
-    // decompiled again, the failures fail again.
+    const QJsonObject politeRun = latest[polite];
+
+    // The rerun appends; the unchanged fixture is skipped, with the counts of
+    // the run that made its folder; the changed game is decompiled again, the
+    // failures fail again.
     ASSERT_TRUE(QFile::remove(game));
     ASSERT_TRUE(QFile::copy(sampleApk(), game));
     run = runProgram(cli(), batch);
@@ -165,6 +168,8 @@ TEST(CliBatchTest, SummaryLinesStatusAndSkippingOnARerun)
     latest = byPath({lines.begin() + 4, lines.end()});
     expectDecompiled(latest[game], game, out.filePath(QStringLiteral("OutPut_game one/game one/src")));
     EXPECT_EQ(statusOf(latest, polite), QStringLiteral("skipped"));
+    for (const char *count : {"classes", "sources", "failedMethods"})
+        EXPECT_EQ(latest[polite].value(QLatin1String(count)), politeRun.value(QLatin1String(count))) << count;
     EXPECT_EQ(statusOf(latest, bomb), QStringLiteral("refused"));
     EXPECT_EQ(statusOf(latest, missing), QStringLiteral("failed"));
 
