@@ -1,6 +1,7 @@
 // veltrum-cli decompile over several APKs: the summary it appends, the runs it
 // skips on a rerun, a stop in the middle, and the GNU parallel wrapper.
 #include "cli/clirun.h"
+#include "support/testfiles.h"
 #include "support/testpaths.h"
 #include "support/zipcraft.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 using veltrum::test::cli;
+using veltrum::test::filesBelow;
 using veltrum::test::fixtureApk;
 
 QString sampleApk() { return veltrum::test::binaryDir() + QStringLiteral("/samples/HelloVeltrum.apk"); }
@@ -79,17 +81,6 @@ QString sha256Of(const QString &path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-qint64 javaFilesBelow(const QString &folder)
-{
-    qint64 count = 0;
-    QDirIterator it(folder, {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
-    return count;
-}
-
 QString statusOf(const std::map<QString, QJsonObject> &lines, const QString &path)
 {
     const auto it = lines.find(path);
@@ -104,7 +95,7 @@ void expectDecompiled(const QJsonObject &line, const QString &apk, const QString
     EXPECT_EQ(line.value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(line.value(QStringLiteral("sha256")).toString(), sha256Of(apk));
     EXPECT_GT(line.value(QStringLiteral("classes")).toInteger(), 0);
-    const qint64 sources = javaFilesBelow(sourcesFolder);
+    const qint64 sources = filesBelow(sourcesFolder, QStringLiteral(".java")).size();
     EXPECT_GT(sources, 0);
     EXPECT_EQ(line.value(QStringLiteral("sources")).toInteger(), sources);
     EXPECT_EQ(line.value(QStringLiteral("failedSteps")).toArray(), QJsonArray());

@@ -1,5 +1,6 @@
 // veltrum-cli decompile end to end: the real tools of the payload on real APKs.
 #include "cli/clirun.h"
+#include "support/testfiles.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -24,7 +25,9 @@ struct Row
     quint32 colour;
 };
 
+using veltrum::test::anyFileEndingIn;
 using veltrum::test::cli;
+using veltrum::test::filesBelow;
 using veltrum::test::processesMentioning;
 
 std::vector<Row> parseRows(const QByteArray &out)
@@ -40,25 +43,6 @@ std::vector<Row> parseRows(const QByteArray &out)
                         quint32(object.value(QStringLiteral("colour")).toDouble())});
     }
     return rows;
-}
-
-// Files below folder whose path ends in suffix, relative to folder.
-QStringList filesEndingIn(const QString &folder, const QString &suffix)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(suffix))
-            found << QDir(folder).relativeFilePath(path);
-    }
-    found.sort();
-    return found;
-}
-
-bool anyFileEndingIn(const QString &folder, const QString &suffix)
-{
-    return !filesEndingIn(folder, suffix).isEmpty();
 }
 
 // veltrum-cli decompile APK --out DIR --jsonl, to its end: its exit status
@@ -134,7 +118,7 @@ TEST_P(CliDecompileTest, LeavesTheOutputLayout)
         EXPECT_EQ(process.exitCode(), 0) << stderrText.toStdString() << stdoutText.right(3000).toStdString();
     }
     // The last row says how the run ended: what failed, or how many sources it gave.
-    const int javaFiles = int(filesEndingIn(folder + QLatin1Char('/') + base + QStringLiteral("/src"), QStringLiteral(".java")).size());
+    const int javaFiles = int(filesBelow(folder + QLatin1Char('/') + base + QStringLiteral("/src"), QStringLiteral(".java")).size());
     const QRegularExpression done(QStringLiteral("^Done: %1 Java files in \\d+ s$").arg(javaFiles));
     EXPECT_TRUE(apktoolFails ? rows.back().text == QLatin1String("Finished with errors: apktool")
                              : done.match(rows.back().text).hasMatch())
@@ -221,9 +205,9 @@ TEST(CliDecompileRerunTest, NewerApkOfTheSameNameLeavesNothingOfTheOlder)
     run = decompile(newer.filePath(QStringLiteral("game.apk")), out.path());
     EXPECT_EQ(run.status, 0) << run.last.text.toStdString();
     for (const QString &tree : {QStringLiteral("game_dex2jar"), QStringLiteral("game")}) {
-        EXPECT_EQ(filesEndingIn(folder + QLatin1Char('/') + tree, QString()).filter(QStringLiteral("org/veltrum")), QStringList())
+        EXPECT_EQ(filesBelow(folder + QLatin1Char('/') + tree, QString()).filter(QStringLiteral("org/veltrum")), QStringList())
             << tree.toStdString();
-        EXPECT_FALSE(filesEndingIn(folder + QLatin1Char('/') + tree, QString()).filter(QStringLiteral("info/guardianproject/urzip")).isEmpty())
+        EXPECT_FALSE(filesBelow(folder + QLatin1Char('/') + tree, QString()).filter(QStringLiteral("info/guardianproject/urzip")).isEmpty())
             << tree.toStdString();
     }
     QFile manifest(folder + QStringLiteral("/game/AndroidManifest.xml"));
@@ -234,13 +218,13 @@ TEST(CliDecompileRerunTest, NewerApkOfTheSameNameLeavesNothingOfTheOlder)
               QStringList());
 
     // A rerun whose dex2jar fails keeps the classes and the sources it could not replace.
-    const QStringList classes = filesEndingIn(folder + QStringLiteral("/game_dex2jar"), QString());
-    const QStringList sources = filesEndingIn(folder + QStringLiteral("/game/src"), QString());
+    const QStringList classes = filesBelow(folder + QStringLiteral("/game_dex2jar"), QString());
+    const QStringList sources = filesBelow(folder + QStringLiteral("/game/src"), QString());
     run = decompile(broken.filePath(QStringLiteral("game.apk")), out.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.last.text, QStringLiteral("Finished with errors: dex2jar, reading the jar"));
-    EXPECT_EQ(filesEndingIn(folder + QStringLiteral("/game_dex2jar"), QString()), classes);
-    EXPECT_EQ(filesEndingIn(folder + QStringLiteral("/game/src"), QString()), sources);
+    EXPECT_EQ(filesBelow(folder + QStringLiteral("/game_dex2jar"), QString()), classes);
+    EXPECT_EQ(filesBelow(folder + QStringLiteral("/game/src"), QString()), sources);
 }
 
 TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)

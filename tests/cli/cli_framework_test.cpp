@@ -1,6 +1,7 @@
 // veltrum-cli framework, and a decompile whose resources need a framework,
 // each with a copy of the program of its own, so its tool folder is its own.
 #include "support/frameworkapk.h"
+#include "support/testfiles.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using veltrum::test::anyFileEndingIn;
 
 struct Ran
 {
@@ -38,15 +41,6 @@ std::vector<Row> rowsOf(const QString &jsonl)
                         quint32(object.value(QStringLiteral("colour")).toDouble())});
     }
     return rows;
-}
-
-bool anyFileEndingIn(const QString &folder, const QString &suffix)
-{
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (it.next().endsWith(suffix))
-            return true;
-    return false;
 }
 
 class CliFrameworkTest : public ::testing::Test

@@ -14,17 +14,8 @@
 
 namespace {
 
+using veltrum::test::anyFileEndingIn;
 using veltrum::test::cli;
-
-bool anyFileUnder(const QString &folder, const QString &suffix)
-{
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        if (it.next().endsWith(suffix))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -62,9 +53,9 @@ TEST(CliSplitPackageTest, BaseAndSplitCodeLandInOneJarAndSourceTree)
     EXPECT_EQ(veltrum::test::readBytes(folder + "/game.xapk"), veltrum::test::readBytes(game));
     EXPECT_TRUE(QFileInfo(folder + "/game_dex2jar.jar").isFile());
     // Both apps' code: the base's and the split's.
-    EXPECT_TRUE(anyFileUnder(folder + "/game/src/info/guardianproject/urzip", ".java"));
-    EXPECT_TRUE(anyFileUnder(folder + "/game/src/com/politedroid", ".java"));
-    EXPECT_TRUE(anyFileUnder(folder + "/game_dex2jar/com/politedroid", ".class"));
+    EXPECT_TRUE(anyFileEndingIn(folder + "/game/src/info/guardianproject/urzip", ".java"));
+    EXPECT_TRUE(anyFileEndingIn(folder + "/game/src/com/politedroid", ".java"));
+    EXPECT_TRUE(anyFileEndingIn(folder + "/game_dex2jar/com/politedroid", ".class"));
     // The base decoded in place, the split's resources beside it.
     EXPECT_TRUE(QFileInfo(folder + "/game/AndroidManifest.xml").isFile());
     EXPECT_TRUE(QFileInfo(folder + "/game/splits/config.arm64_v8a/AndroidManifest.xml").isFile());

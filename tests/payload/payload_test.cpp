@@ -27,6 +27,8 @@ using namespace veltrum;
 
 namespace {
 
+using veltrum::test::filesBelow;
+
 struct RunResult {
     int exitCode = -1;
     QString output;
@@ -137,16 +139,6 @@ bool extractAll(const QString &archive, const QString &folder)
             return false;
     }
     return true;
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 QString readText(const QString &path)

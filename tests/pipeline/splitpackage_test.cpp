@@ -11,6 +11,7 @@
 using veltrum::pipeline::ArchiveLimits;
 using veltrum::pipeline::IsSplitPackage;
 using veltrum::pipeline::UnpackSplitPackage;
+using veltrum::test::filesBelow;
 using veltrum::test::ZipCraft;
 
 namespace {
@@ -31,16 +32,6 @@ struct Entry
     QByteArray name;
     QByteArray bytes;
 };
-
-QStringList tree(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
 
 } // namespace
 
@@ -106,7 +97,7 @@ TEST(SplitPackageTest, FindsTheBaseAndTheSplitsOfEachStoresLayout)
         for (const auto &s : unpacked.splits)
             splits.append(s.name + '=' + QDir(folder).relativeFilePath(s.path));
         EXPECT_EQ(splits, c.splits) << c.label;
-        EXPECT_EQ(tree(folder), c.unpacked) << c.label;
+        EXPECT_EQ(filesBelow(folder), c.unpacked) << c.label;
         EXPECT_EQ(veltrum::test::readBytes(unpacked.base), base) << c.label;
     }
 }

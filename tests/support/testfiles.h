@@ -52,4 +52,28 @@ inline QStringList treeOf(const QString &folder)
     return found;
 }
 
+// The files below folder (hidden ones included) whose paths end in suffix,
+// relative and sorted; every file for an empty suffix.
+inline QStringList filesBelow(const QString &folder, const QString &suffix = QString())
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(suffix))
+            found.append(QDir(folder).relativeFilePath(path));
+    }
+    found.sort();
+    return found;
+}
+
+inline bool anyFileEndingIn(const QString &folder, const QString &suffix)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (it.next().endsWith(suffix))
+            return true;
+    return false;
+}
+
 } // namespace veltrum::test
