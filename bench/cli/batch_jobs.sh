@@ -1,7 +1,8 @@
 #!/bin/sh
 # A batch of COUNT packages (one split package made of the second and third
 # APKs given, the APKs, then copies of them under other names) decompiled with
-# --jobs 1, the peer, and with --jobs 2; prints both wall times and the speed-up.
+# --jobs 1, the peer, and with --jobs 2; prints both wall times, the cores each
+# kept busy, and the ratio.
 # usage: batch_jobs.sh BUILD_DIR COUNT APK...
 set -eu
 BUILD=$(cd "$1" && pwd); COUNT=$2; shift 2
