@@ -1,0 +1,209 @@
+"""Exception tables in javac's shape: one range per try block and handler.
+
+The promise that makes the grouping safe: at every instruction that can
+throw, the handlers that apply, in the order the JVM tries them, are exactly
+those of upstream's per-instruction tables.  Checked method by method on the
+sample and the real fixtures, and the grouping itself on small cases.
+"""
+
+import collections
+import glob
+import os
+import struct
+import sys
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from classfile import ClassFile  # noqa: E402
+
+from enjarify import parsedex  # noqa: E402
+from enjarify.jvm import handlerranges, writeclass  # noqa: E402
+from enjarify.jvm.optimization import options  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
+BINARY_DIR = os.path.abspath(os.environ.get('VELTRUM_BINARY_DIR', os.path.join(SOURCE_DIR, 'build')))
+FIXTURES = os.environ.get('VELTRUM_FIXTURES_DIR', os.path.join(SOURCE_DIR, '..', 'shared', 'fixtures', 'apk'))
+
+# Opcodes that can throw, but checkcast: a load of a register whose type the
+# dex narrowed implicitly gets one wherever it is read, and upstream leaves
+# those of the instructions that cannot throw outside every range.
+THROWING = set(range(0x2e, 0x36)) | set(range(0x4f, 0x57)) | {
+    0x6c, 0x6d, 0x70, 0x71,  # idiv ldiv irem lrem
+    0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba,  # fields, invokes
+    0xbb, 0xbc, 0xbd, 0xbe, 0xbf, 0xc1, 0xc2, 0xc3, 0xc5}
+FIXED = {0x10: 2, 0x11: 3, 0x12: 2, 0x13: 3, 0x14: 3, 0x84: 3, 0xa7: 3, 0xa8: 3, 0xa9: 2,
+         0xb2: 3, 0xb3: 3, 0xb4: 3, 0xb5: 3, 0xb6: 3, 0xb7: 3, 0xb8: 3, 0xb9: 5, 0xba: 5,
+         0xbb: 3, 0xbc: 2, 0xbd: 3, 0xc0: 3, 0xc1: 3, 0xc5: 4, 0xc6: 3, 0xc7: 3, 0xc8: 5, 0xc9: 5}
+FIXED.update({op: 2 for op in range(0x15, 0x1a)})
+FIXED.update({op: 2 for op in range(0x36, 0x3b)})
+FIXED.update({op: 3 for op in range(0x99, 0xa7)})
+
+
+def instructions(code):
+    """(pc, opcode) of each instruction of a Code attribute's bytecode."""
+    pc = 0
+    while pc < len(code):
+        op = code[pc]
+        yield pc, op
+        if op == 0xaa:  # tableswitch
+            base = pc + 1 + (-(pc + 1) % 4)
+            low, high = struct.unpack_from('>ii', code, base + 4)
+            pc = base + 12 + 4 * (high - low + 1)
+        elif op == 0xab:  # lookupswitch
+            base = pc + 1 + (-(pc + 1) % 4)
+            pairs = struct.unpack_from('>i', code, base + 4)[0]
+            pc = base + 8 + 8 * pairs
+        elif op == 0xc4:  # wide
+            pc += 6 if code[pc + 1] == 0x84 else 4
+        else:
+            pc += FIXED.get(op, 1)
+
+
+def code_of(attrs, cf):
+    """(bytecode, [(start, end, handler, catch type)]) of a method's Code."""
+    data = cf.attr(attrs, b'Code')
+    if data is None:
+        return None
+    length = struct.unpack_from('>I', data, 4)[0]
+    code = data[8:8 + length]
+    pos = 8 + length
+    count = struct.unpack_from('>H', data, pos)[0]
+    table = [struct.unpack_from('>HHHH', data, pos + 2 + 8 * k) for k in range(count)]
+    return code, table
+
+
+def applying(table, pc):
+    """The (catch type, handler) list the JVM tries at pc, first match first;
+    a catch type after one that catches everything can never apply."""
+    result, types = [], set()
+    for start, end, handler, ctype in table:
+        if start <= pc < end and ctype not in types:
+            result.append((ctype, handler))
+            types.add(ctype)
+            if ctype == 0:
+                break
+    return result
+
+
+def translate(dex, cls, per_instruction):
+    handlerranges.per_instruction = per_instruction
+    try:
+        return ClassFile(writeclass.toClassFile(cls, options.PRETTY))
+    finally:
+        handlerranges.per_instruction = False
+
+
+def dexes_of(apk):
+    with zipfile.ZipFile(apk) as z:
+        return [z.read(n) for n in sorted(z.namelist()) if n.startswith('classes') and n.endswith('.dex')]
+
+
+class SameHandlersEverywhere(unittest.TestCase):
+    def check_apk(self, apk):
+        ranges_before = ranges_after = methods = 0
+        for data in dexes_of(apk):
+            for cls in parsedex.DexFile(data).classes:
+                before = translate(data, cls, True)
+                cls.data = None
+                after = translate(data, cls, False)
+                cls.data = None
+                pool = lambda cf, i: cf.class_name(i) if i else b'*'
+                for (name, desc, attrs_b), (_, _, attrs_a) in zip(before.methods, after.methods):
+                    b, a = code_of(attrs_b, before), code_of(attrs_a, after)
+                    if b is None:
+                        continue
+                    where = '%s.%s%s in %s' % (before.name.decode(), name.decode(), desc.decode(),
+                                               os.path.basename(apk))
+                    self.assertEqual(b[0], a[0], 'the bytecode of ' + where + ' changed')
+                    methods += 1
+                    ranges_before += len(b[1])
+                    ranges_after += len(a[1])
+                    for pc, op in instructions(b[0]):
+                        old = [(pool(before, t), h) for t, h in applying(b[1], pc)]
+                        new = [(pool(after, t), h) for t, h in applying(a[1], pc)]
+                        if op in THROWING or old:
+                            self.assertEqual(old, new, 'handlers at %d (opcode 0x%02x) of %s' % (pc, op, where))
+        return methods, ranges_before, ranges_after
+
+    def test_sample_and_fixtures(self):
+        apks = [os.path.join(BINARY_DIR, 'samples', 'HelloVeltrum.apk')]
+        apks += sorted(glob.glob(os.path.join(FIXTURES, '*.apk')))
+        apks = [apk for apk in apks if os.path.isfile(apk) and dexes_of(apk)]
+        if len(apks) < 2:
+            self.skipTest('no sample or fixtures: build the sample, or set VELTRUM_FIXTURES_DIR')
+        grouped = False
+        for apk in apks:
+            with self.subTest(apk=os.path.basename(apk)):
+                methods, before, after = self.check_apk(apk)
+                self.assertLessEqual(after, before)
+                grouped = grouped or after < before
+        self.assertTrue(grouped, 'no try block of any app was grouped')
+
+
+Item = collections.namedtuple('Item', 'start end')
+
+
+class Instr:
+    def __init__(self, pos, throws):
+        self.pos, self.pos2, self.throws = pos, pos + 1, throws
+
+
+def ranges(code, tries):
+    """code: a string, one character per instruction: 't' can throw, '.'
+    cannot.  tries: [(start, end, [handler, ...])]; a handler is
+    (catch type, index of its first instruction)."""
+    instrs = [Instr(i, c == 't') for i, c in enumerate(code)]
+    all_handlers = {}
+    for start, end, hs in tries:
+        for instr in instrs[start:end]:
+            if instr.throws:
+                all_handlers[instr] = list(hs)
+    items = [Item(start, end) for start, end, _ in tries]
+    result = handlerranges.handlerRanges(instrs, items, all_handlers, lambda i: i.throws)
+    return [(r.first, r.last, r.handler) for r in result]
+
+
+# handlers whose code lies beyond the cases' instructions
+E = (b'java/lang/Exception', 20)
+N = (b'java/lang/NullPointerException', 21)
+# a catch-all handler at instruction 2, which its own second try item guards
+# (the shape of synchronized)
+ANY2 = (b'java/lang/Throwable', 2)
+
+
+class Grouping(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            # one try item over calls and constants: one range, the
+            # instructions that cannot throw inside
+            ('.t.tt.', [(0, 5, [E])], [(0, 4, E)]),
+            # two items with the same handler and only moves between: joined
+            ('tt..tt', [(0, 2, [E]), (4, 6, [E])], [(0, 5, E)]),
+            # an instruction that can throw and has no handler between: two
+            ('tttt', [(0, 2, [E]), (3, 4, [E])], [(0, 1, E), (3, 3, E)]),
+            # an inner try: its handler first, the outer one over all
+            ('ttttt', [(0, 1, [E]), (1, 4, [N, E]), (4, 5, [E])], [(1, 3, N), (0, 4, E)]),
+            # a handler's own entry ends its range
+            ('tt.t', [(0, 2, [ANY2]), (3, 4, [ANY2])], [(0, 1, ANY2), (3, 3, ANY2)]),
+            # the same two handlers in both orders: cut at the items
+            ('tttt', [(0, 2, [N, E]), (2, 4, [E, N])],
+             [(0, 1, N), (0, 1, E), (2, 3, E), (2, 3, N)]),
+        ]
+        for code, tries, want in cases:
+            with self.subTest(code=code, tries=tries):
+                code = code.ljust(22, '.')
+                got = ranges(code, tries)
+                self.assertEqual(got, want)
+                # and the promise itself
+                for i, c in enumerate(code):
+                    if c != 't':
+                        continue
+                    listed = next((hs for s, e, hs in tries if s <= i < e), [])
+                    covering = [h for first, last, h in got if first <= i <= last]
+                    self.assertEqual(covering, listed, 'instruction %d' % i)
+
+
+if __name__ == '__main__':
+    unittest.main()
