@@ -168,9 +168,16 @@ def ranges(code, tries):
 # handlers whose code lies beyond the cases' instructions
 E = (b'java/lang/Exception', 20)
 N = (b'java/lang/NullPointerException', 21)
+ANY = (b'java/lang/Throwable', 22)
 # a catch-all handler at instruction 2, which its own second try item guards
 # (the shape of synchronized)
 ANY2 = (b'java/lang/Throwable', 2)
+
+
+def applied(handlers):
+    """What the JVM can pick from: nothing behind a catch-all."""
+    types = [t for t, _ in handlers]
+    return handlers[:types.index(ANY[0]) + 1] if ANY[0] in types else handlers
 
 
 class Grouping(unittest.TestCase):
@@ -187,6 +194,9 @@ class Grouping(unittest.TestCase):
             ('ttttt', [(0, 1, [E]), (1, 4, [N, E]), (4, 5, [E])], [(1, 3, N), (0, 4, E)]),
             # a handler's own entry ends its range
             ('tt.t', [(0, 2, [ANY2]), (3, 4, [ANY2])], [(0, 1, ANY2), (3, 3, ANY2)]),
+            # an outer try around a synchronized block, whose body the dex
+            # guards with the block's catch-all alone: one outer range, after
+            ('ttt', [(0, 1, [E]), (1, 2, [ANY]), (2, 3, [E])], [(1, 1, ANY), (0, 2, E)]),
             # the same two handlers in both orders: cut at the items
             ('tttt', [(0, 2, [N, E]), (2, 4, [E, N])],
              [(0, 1, N), (0, 1, E), (2, 3, E), (2, 3, N)]),
@@ -202,7 +212,25 @@ class Grouping(unittest.TestCase):
                         continue
                     listed = next((hs for s, e, hs in tries if s <= i < e), [])
                     covering = [h for first, last, h in got if first <= i <= last]
-                    self.assertEqual(covering, listed, 'instruction %d' % i)
+                    self.assertEqual(applied(covering), listed, 'instruction %d' % i)
+
+
+class Dalvik:
+    def __init__(self, pos, opcode, *args):
+        self.pos, self.opcode, self.args = pos, opcode, args
+        self.type = 'goto' if opcode == 0x28 else opcode
+
+
+class SharedHandlers(unittest.TestCase):
+    def test_jump_on_handlers_become_one(self):
+        code = [Dalvik(0, 0x6e), Dalvik(3, 0x0e),
+                Dalvik(4, 0x0d, 0), Dalvik(5, 0x28, 10),  # catch A: v0, on to 10
+                Dalvik(6, 0x0d, 0), Dalvik(7, 0x28, 10),  # catch B: the same
+                Dalvik(8, 0x0d, 1), Dalvik(9, 0x28, 10),  # catch C: another register
+                Dalvik(9, 0x0d, 0),                        # catch D: falls into 10
+                Dalvik(10, 0x6e), Dalvik(13, 0x27)]
+        shared = handlerranges.sharedHandlers(code, {4, 6, 8, 9}, 'goto')
+        self.assertEqual(shared, {4: 9, 6: 9, 9: 9})
 
 
 if __name__ == '__main__':
