@@ -10,16 +10,12 @@ import collections
 import glob
 import os
 import struct
-import sys
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from classfile import ClassFile  # noqa: E402
-
 from enjarify import parsedex  # noqa: E402
-from enjarify.jvm import handlerranges, writeclass  # noqa: E402
-from enjarify.jvm.optimization import options  # noqa: E402
+from enjarify.jvm import constantpool, handlerranges, writebytecode  # noqa: E402
+from enjarify.jvm.optimization import jumps, options  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
@@ -61,19 +57,6 @@ def instructions(code):
             pc += FIXED.get(op, 1)
 
 
-def code_of(attrs, cf):
-    """(bytecode, [(start, end, handler, catch type)]) of a method's Code."""
-    data = cf.attr(attrs, b'Code')
-    if data is None:
-        return None
-    length = struct.unpack_from('>I', data, 4)[0]
-    code = data[8:8 + length]
-    pos = 8 + length
-    count = struct.unpack_from('>H', data, pos)[0]
-    table = [struct.unpack_from('>HHHH', data, pos + 2 + 8 * k) for k in range(count)]
-    return code, table
-
-
 def applying(table, pc):
     """The (catch type, handler) list the JVM tries at pc, first match first;
     a catch type after one that catches everything can never apply."""
@@ -87,45 +70,43 @@ def applying(table, pc):
     return result
 
 
-def translate(dex, cls, per_instruction):
-    handlerranges.per_instruction = per_instruction
-    try:
-        return ClassFile(writeclass.toClassFile(cls, options.PRETTY))
-    finally:
-        handlerranges.per_instruction = False
-
-
 def dexes_of(apk):
     with zipfile.ZipFile(apk) as z:
         return [z.read(n) for n in sorted(z.namelist()) if n.startswith('classes') and n.endswith('.dex')]
 
 
 class SameHandlersEverywhere(unittest.TestCase):
+    """Each method is translated once; the per-instruction ranges that
+    upstream would write are kept beside the grouped ones, so both are read
+    off the same bytecode."""
+
+    def check_method(self, method, where):
+        irdata = writebytecode.getCodeIR(constantpool.SimpleConstantPool(), method, options.PRETTY)
+        if irdata is None:
+            return 0, 0
+        jumps.optimizeJumps(irdata)
+        posd, _ = jumps._calcMinimumPositions(irdata.flat_instructions)
+        bytecode, _ = jumps.createBytecode(irdata)
+        at = lambda table: [(posd[s], posd[e], posd[h], c) for s, e, h, c in table]
+        old, new = at(irdata.instruction_excepts), at(irdata.excepts)
+        for pc, op in instructions(bytecode):
+            want = applying(old, pc)
+            if op in THROWING or want:
+                self.assertEqual(applying(new, pc), want,
+                                 'handlers at %d (opcode 0x%02x) of %s' % (pc, op, where))
+        return len(old), len(new)
+
     def check_apk(self, apk):
-        ranges_before = ranges_after = methods = 0
+        before = after = 0
         for data in dexes_of(apk):
             for cls in parsedex.DexFile(data).classes:
-                before = translate(data, cls, True)
+                cls.parseData()
+                for method in cls.data.methods:
+                    where = '%s.%s in %s' % (cls.name.decode(), method.id.name.decode(), os.path.basename(apk))
+                    old, new = self.check_method(method, where)
+                    before, after = before + old, after + new
                 cls.data = None
-                after = translate(data, cls, False)
-                cls.data = None
-                pool = lambda cf, i: cf.class_name(i) if i else b'*'
-                for (name, desc, attrs_b), (_, _, attrs_a) in zip(before.methods, after.methods):
-                    b, a = code_of(attrs_b, before), code_of(attrs_a, after)
-                    if b is None:
-                        continue
-                    where = '%s.%s%s in %s' % (before.name.decode(), name.decode(), desc.decode(),
-                                               os.path.basename(apk))
-                    self.assertEqual(b[0], a[0], 'the bytecode of ' + where + ' changed')
-                    methods += 1
-                    ranges_before += len(b[1])
-                    ranges_after += len(a[1])
-                    for pc, op in instructions(b[0]):
-                        old = [(pool(before, t), h) for t, h in applying(b[1], pc)]
-                        new = [(pool(after, t), h) for t, h in applying(a[1], pc)]
-                        if op in THROWING or old:
-                            self.assertEqual(old, new, 'handlers at %d (opcode 0x%02x) of %s' % (pc, op, where))
-        return methods, ranges_before, ranges_after
+        return before, after
 
     def test_sample_and_fixtures(self):
         apks = [os.path.join(BINARY_DIR, 'samples', 'HelloVeltrum.apk')]
@@ -136,7 +117,7 @@ class SameHandlersEverywhere(unittest.TestCase):
         grouped = False
         for apk in apks:
             with self.subTest(apk=os.path.basename(apk)):
-                methods, before, after = self.check_apk(apk)
+                before, after = self.check_apk(apk)
                 self.assertLessEqual(after, before)
                 grouped = grouped or after < before
         self.assertTrue(grouped, 'no try block of any app was grouped')
@@ -213,6 +194,39 @@ class Grouping(unittest.TestCase):
                     listed = next((hs for s, e, hs in tries if s <= i < e), [])
                     covering = [h for first, last, h in got if first <= i <= last]
                     self.assertEqual(applied(covering), listed, 'instruction %d' % i)
+
+
+class Layout(unittest.TestCase):
+    """D8's layout of `try { if (a) x = f(); else x = g(); } catch (E e) {...}
+    after(x);`: the code after the try statement between its two branches."""
+
+    def test_code_after_a_try_moves_out_of_it(self):
+        # pos: what (throws, falls through, jumps to)
+        code = {0: ('t', True, [4]),      # if a: f() in try item 0..1
+                1: ('r', True, []),       # move-result x
+                2: ('u', True, []),       # after(x): can throw, no handler
+                3: ('.', False, []),      # return
+                4: ('t', True, []),       # g() in try item 4..5
+                5: ('r', True, []),       # move-result x
+                6: ('.', False, [2]),     # goto after
+                7: ('.', False, [2])}     # the handler: ...; goto after
+        instrs = [Instr(pos, kind in 'tu') for pos, (kind, _, _) in code.items()]
+        tries = [Item(0, 1), Item(4, 5)]
+        handler = [(b'java/lang/Exception', 7)]
+        all_handlers = {instrs[0]: handler, instrs[4]: handler}
+        order = handlerranges.layout(
+            instrs, tries, all_handlers, lambda i: i.throws,
+            lambda i: code[i.pos][1], lambda i: code[i.pos][2], lambda i: code[i.pos][0] == 'r')
+        self.assertEqual([i.pos for i in order], [0, 1, 4, 5, 6, 7, 2, 3])
+        ranges = handlerranges.handlerRanges(order, tries, all_handlers, lambda i: i.throws)
+        self.assertEqual([(order[r.first].pos, order[r.last].pos) for r in ranges], [(0, 4)])
+
+        # code after that jumps back into the try block stays where it is
+        code[3] = ('.', False, [4])
+        order = handlerranges.layout(
+            instrs, tries, all_handlers, lambda i: i.throws,
+            lambda i: code[i.pos][1], lambda i: code[i.pos][2], lambda i: code[i.pos][0] == 'r')
+        self.assertEqual([i.pos for i in order], list(code))
 
 
 class Dalvik:
