@@ -221,6 +221,27 @@ class Layout(unittest.TestCase):
         ranges = handlerranges.handlerRanges(order, tries, all_handlers, lambda i: i.throws)
         self.assertEqual([(order[r.first].pos, order[r.last].pos) for r in ranges], [(0, 4)])
 
+        # dx's layout of a loop in a try block: the loop's back jump, the
+        # handler and the code after the try statement between the halves
+        dx = {0: ('t', True, [8]),       # while (it.hasNext()): if (x) jump to 8
+              1: ('t', True, []),        # write("<-")
+              2: ('.', False, [0]),      # back to the loop's head
+              3: ('.', True, []),        # the handler: move-exception
+              4: ('u', True, []),        # toast(e)
+              5: ('.', True, []),        # after: if (done)
+              6: ('u', True, []),        # toast("done")
+              7: ('.', False, [99]),     # return
+              8: ('t', True, []),        # write("->") in the second try item
+              9: ('.', False, [0])}      # back to the loop's head
+        instrs = [Instr(pos, kind in 'tu') for pos, (kind, _, _) in dx.items()]
+        tries = [Item(0, 2), Item(8, 9)]
+        handler = [(b'java/lang/Exception', 3)]
+        all_handlers = {instrs[0]: handler, instrs[1]: handler, instrs[8]: handler}
+        order = handlerranges.layout(
+            instrs, tries, all_handlers, lambda i: i.throws,
+            lambda i: dx[i.pos][1], lambda i: dx[i.pos][2], lambda i: False)
+        self.assertEqual([i.pos for i in order], [0, 1, 2, 8, 9, 3, 4, 5, 6, 7])
+
         # code after that jumps back into the try block stays where it is
         code[3] = ('.', False, [4])
         order = handlerranges.layout(
