@@ -221,6 +221,13 @@ class Layout(unittest.TestCase):
         ranges = handlerranges.handlerRanges(order, tries, all_handlers, lambda i: i.throws)
         self.assertEqual([(order[r.first].pos, order[r.last].pos) for r in ranges], [(0, 4)])
 
+        # code after that jumps back into the try block stays where it is
+        code[3] = ('.', False, [4])
+        order = handlerranges.layout(
+            instrs, tries, all_handlers, lambda i: i.throws,
+            lambda i: code[i.pos][1], lambda i: code[i.pos][2], lambda i: code[i.pos][0] == 'r')
+        self.assertEqual([i.pos for i in order], list(code))
+
         # dx's layout of a loop in a try block: the loop's back jump, the
         # handler and the code after the try statement between the halves
         dx = {0: ('t', True, [8]),       # while (it.hasNext()): if (x) jump to 8
@@ -241,13 +248,6 @@ class Layout(unittest.TestCase):
             instrs, tries, all_handlers, lambda i: i.throws,
             lambda i: dx[i.pos][1], lambda i: dx[i.pos][2], lambda i: False)
         self.assertEqual([i.pos for i in order], [0, 1, 2, 8, 9, 3, 4, 5, 6, 7])
-
-        # code after that jumps back into the try block stays where it is
-        code[3] = ('.', False, [4])
-        order = handlerranges.layout(
-            instrs, tries, all_handlers, lambda i: i.throws,
-            lambda i: code[i.pos][1], lambda i: code[i.pos][2], lambda i: code[i.pos][0] == 'r')
-        self.assertEqual([i.pos for i in order], list(code))
 
 
 class Dalvik:
