@@ -133,16 +133,18 @@ class Instr:
 
 def ranges(code, tries):
     """code: a string, one character per instruction: 't' can throw, '.'
-    cannot.  tries: [(start, end, [handler, ...])]; a handler is
-    (catch type, index of its first instruction)."""
+    cannot, 'x' cannot and does not fall through (a return).  tries:
+    [(start, end, [handler, ...])]; a handler is (catch type, index of its
+    first instruction)."""
     instrs = [Instr(i, c == 't') for i, c in enumerate(code)]
+    flow = handlerranges.Flow(lambda i: code[i.pos] != 'x', lambda i: (), lambda i: False, lambda i: False)
     all_handlers = {}
     for start, end, hs in tries:
         for instr in instrs[start:end]:
             if instr.throws:
                 all_handlers[instr] = list(hs)
     items = [Item(start, end) for start, end, _ in tries]
-    result = handlerranges.handlerRanges(instrs, items, all_handlers, lambda i: i.throws)
+    result = handlerranges.handlerRanges(instrs, items, all_handlers, lambda i: i.throws, flow)
     return [(r.first, r.last, r.handler) for r in result]
 
 
@@ -165,8 +167,9 @@ class Grouping(unittest.TestCase):
     def test_cases(self):
         cases = [
             # one try item over calls and constants: one range, the
-            # instructions that cannot throw inside
-            ('.t.tt.', [(0, 5, [E])], [(0, 4, E)]),
+            # instructions that cannot throw inside, and after it what the
+            # try statement does before it leaves
+            ('.t.tt.x', [(0, 5, [E])], [(0, 5, E)]),
             # two items with the same handler and only moves between: joined
             ('tt..tt', [(0, 2, [E]), (4, 6, [E])], [(0, 5, E)]),
             # an instruction that can throw and has no handler between: two
@@ -184,7 +187,7 @@ class Grouping(unittest.TestCase):
         ]
         for code, tries, want in cases:
             with self.subTest(code=code, tries=tries):
-                code = code.ljust(22, '.')
+                code = code.ljust(22, 'x')
                 got = ranges(code, tries)
                 self.assertEqual(got, want)
                 # and the promise itself
@@ -214,18 +217,18 @@ class Layout(unittest.TestCase):
         tries = [Item(0, 1), Item(4, 5)]
         handler = [(b'java/lang/Exception', 7)]
         all_handlers = {instrs[0]: handler, instrs[4]: handler}
-        order = handlerranges.layout(
-            instrs, tries, all_handlers, lambda i: i.throws,
-            lambda i: code[i.pos][1], lambda i: code[i.pos][2], lambda i: code[i.pos][0] == 'r')
+        flow = handlerranges.Flow(lambda i: code[i.pos][1], lambda i: code[i.pos][2],
+                                  lambda i: code[i.pos][0] == 'r', lambda i: False)
+        order = handlerranges.layout(instrs, tries, all_handlers, lambda i: i.throws, flow)
         self.assertEqual([i.pos for i in order], [0, 1, 4, 5, 6, 7, 2, 3])
-        ranges = handlerranges.handlerRanges(order, tries, all_handlers, lambda i: i.throws)
-        self.assertEqual([(order[r.first].pos, order[r.last].pos) for r in ranges], [(0, 4)])
+        ranges = handlerranges.handlerRanges(order, tries, all_handlers, lambda i: i.throws, flow)
+        self.assertEqual([(order[r.first].pos, order[r.last].pos) for r in ranges], [(0, 5)])
 
         # code after that jumps back into the try block stays where it is
         code[3] = ('.', False, [4])
-        order = handlerranges.layout(
-            instrs, tries, all_handlers, lambda i: i.throws,
-            lambda i: code[i.pos][1], lambda i: code[i.pos][2], lambda i: code[i.pos][0] == 'r')
+        flow = handlerranges.Flow(lambda i: code[i.pos][1], lambda i: code[i.pos][2],
+                                  lambda i: code[i.pos][0] == 'r', lambda i: False)
+        order = handlerranges.layout(instrs, tries, all_handlers, lambda i: i.throws, flow)
         self.assertEqual([i.pos for i in order], list(code))
 
         # dx's layout of a loop in a try block: the loop's back jump, the
@@ -244,9 +247,9 @@ class Layout(unittest.TestCase):
         tries = [Item(0, 2), Item(8, 9)]
         handler = [(b'java/lang/Exception', 3)]
         all_handlers = {instrs[0]: handler, instrs[1]: handler, instrs[8]: handler}
-        order = handlerranges.layout(
-            instrs, tries, all_handlers, lambda i: i.throws,
-            lambda i: dx[i.pos][1], lambda i: dx[i.pos][2], lambda i: False)
+        flow = handlerranges.Flow(lambda i: dx[i.pos][1], lambda i: dx[i.pos][2],
+                                  lambda i: False, lambda i: i.pos == 3)
+        order = handlerranges.layout(instrs, tries, all_handlers, lambda i: i.throws, flow)
         self.assertEqual([i.pos for i in order], [0, 1, 2, 8, 9, 3, 4, 5, 6, 7])
 
 
