@@ -47,7 +47,7 @@ PROGRAMS = os.path.join(HERE, 'programs')
 
 # A program that loops forever after a wrong translation must not hold the
 # suite up; the honest ones finish in well under a second.
-RUN_TIMEOUT = 30
+RUN_TIMEOUT = 15
 # Small programs: the JVM's start matters more than its peak speed.  The
 # helpful NullPointerException messages name locals and differ between a
 # translated class and a compiled one; no program prints them, and a crash
@@ -137,6 +137,7 @@ def compile_packages(sources_by_package, out):
 def javac_excerpt(text, files):
     """javac's messages about these files (each error with its source line
     and caret), or all of them when none names a file of these."""
+    text = re.sub(r'(?m)^(Note: .*|\d+ errors?|\d+ warnings?)\n', '', text)
     blocks = re.split(r'(?m)^(?=\S.*?\.java:\d+: )', text)
     mine = [b for b in blocks if any(b.startswith(f + ':') for f in files)]
     return ''.join(mine) if mine else text
