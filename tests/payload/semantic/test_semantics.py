@@ -59,12 +59,25 @@ EXPECT = re.compile(r'^\s*#\s*expect:\s?(.*?)\s*$', re.M)
 JAVAC_ERROR = re.compile(r'^(.*?\.java):\d+: error:', re.M)
 
 
+# Failures show the message only, not this module's frames.
+__unittest = True
+
+# A javac complaint longer than this is cut: the first errors tell the story.
+MAX_MESSAGE_LINES = 80
+
+GAVE_UP = '// This method could not be decompiled.'
+
+
+def all_programs():
+    return sorted(n for n in os.listdir(PROGRAMS) if os.path.isdir(os.path.join(PROGRAMS, n)))
+
+
 def program_names():
-    names = sorted(n for n in os.listdir(PROGRAMS) if os.path.isdir(os.path.join(PROGRAMS, n)))
+    names = all_programs()
     wanted = [n for n in os.environ.get('VELTRUM_SEMANTIC_PROGRAMS', '').replace(' ', ',').split(',') if n]
     unknown = sorted(set(wanted) - set(names))
     if unknown:
-        raise SystemExit('test_semantics: no such program: %s (have: %s)' % (', '.join(unknown), ', '.join(names)))
+        raise ValueError('no such program: %s (there are: %s)' % (', '.join(unknown), ', '.join(names)))
     return [n for n in names if not wanted or n in wanted]
 
 
@@ -132,6 +145,29 @@ def compile_packages(sources_by_package, out):
             failed[p] = javac_excerpt(text, left[p])
             del left[p]
     return failed
+
+
+def cut(text, lines=MAX_MESSAGE_LINES):
+    parts = text.splitlines(True)
+    if len(parts) <= lines:
+        return text
+    return ''.join(parts[:lines]) + '[... %d more lines]\n' % (len(parts) - lines)
+
+
+def methods_given_up(sources):
+    """The methods Procyon left as a comment and a throw, as
+    'File.java: <declaration>' lines: often the reason behind the rest."""
+    found = []
+    for path in sources:
+        with open(path, encoding='utf-8', errors='replace') as f:
+            lines = f.read().splitlines()
+        for i, line in enumerate(lines):
+            if line.strip() == GAVE_UP:
+                j = i - 1
+                while j >= 0 and lines[j].strip() in ('//', ''):
+                    j -= 1
+                found.append('%s: %s' % (os.path.basename(path), lines[j].strip() if j >= 0 else '?'))
+    return found
 
 
 def javac_excerpt(text, files):
@@ -265,24 +301,26 @@ class SemanticsTest(unittest.TestCase):
                          outcome(oracle)))
 
         where = os.path.join(p.src, package(name))
-        if not java_sources(where):
+        sources = java_sources(where)
+        if not sources:
             self.fail('%s: jad wrote no Java into %s\n%s' % (name, where, p.jad_output[-3000:]))
+        gave_up = methods_given_up(sources)
+        note = ''.join('Procyon gave up on %s\n' % m for m in gave_up)
         if package(name) in p.javac:
-            self.fail('%s: javac rejects our Java (kept in %s):\n%s'
-                      % (name, where, p.javac[package(name)]))
+            self.fail('%s: javac rejects our Java (kept in %s):\n%s%s'
+                      % (name, where, note, cut(p.javac[package(name)])))
         ours = p.ours[name]
         want, got = outcome(oracle), outcome(ours)
         if want != got:
             diff = ''.join(difflib.unified_diff(want.splitlines(True), got.splitlines(True),
                                                 'bytecode (oracle)', 'our Java'))
-            self.fail('%s: our Java does not do what the bytecode does (Java kept in %s):\n%s'
-                      % (name, where, diff))
+            self.fail('%s: our Java does not do what the bytecode does (Java kept in %s):\n%s%s'
+                      % (name, where, note, cut(diff)))
 
 
 def add_tests():
-    for name in os.listdir(PROGRAMS):
-        if os.path.isdir(os.path.join(PROGRAMS, name)):
-            setattr(SemanticsTest, 'test_' + name, lambda self, n=name: self.check_program(n))
+    for name in all_programs():
+        setattr(SemanticsTest, 'test_' + name, lambda self, n=name: self.check_program(n))
 
 
 add_tests()
@@ -294,6 +332,10 @@ if __name__ == '__main__':
     args = [a for a in sys.argv[1:] if a.startswith('-')]
     names = [a for a in sys.argv[1:] if not a.startswith('-')]
     if names:
+        unknown = sorted(set(names) - set(all_programs()))
+        if unknown:
+            sys.exit('test_semantics: no such program: %s (there are: %s)'
+                     % (', '.join(unknown), ', '.join(all_programs())))
         os.environ['VELTRUM_SEMANTIC_PROGRAMS'] = ','.join(names)
         args += ['SemanticsTest.test_' + n for n in names]
     unittest.main(argv=[sys.argv[0]] + args)
