@@ -291,14 +291,16 @@ class SemanticsTest(unittest.TestCase):
         if p.fault:
             self.fail(p.fault)
         oracle = p.oracle[name]
-        lines = oracle.stdout.splitlines()
         # A comment line keeps no trailing blanks: neither does the comparison.
-        missing = [l for l in expected_lines(name) if l not in [x.rstrip() for x in lines]]
-        if oracle.returncode != 0 or oracle.stderr or not lines or lines[-1] != 'end' or missing:
-            self.fail('%s: the corpus program misbehaves under the oracle (Debian enjarify);'
-                      ' lines it should print but did not: %s\n%s'
-                      % (name, missing or ['end' if not lines or lines[-1] != 'end' else '(none)'],
-                         outcome(oracle)))
+        lines = [l.rstrip() for l in oracle.stdout.splitlines()]
+        wrong = ['does not print %r' % l for l in expected_lines(name) if l not in lines]
+        if lines[-1:] != ['end']:
+            wrong.append('does not end with "end"')
+        if oracle.returncode != 0 or oracle.stderr:
+            wrong.append('fails')
+        if wrong:
+            self.fail('%s: the program itself is wrong: under the oracle (Debian enjarify) it %s\n%s'
+                      % (name, ', '.join(wrong), outcome(oracle)))
 
         where = os.path.join(p.src, package(name))
         sources = java_sources(where)

@@ -39,8 +39,8 @@
 
 .method static classify(Ljava/lang/Object;)Ljava/lang/String;
     .registers 4
-    :try_start_0
     move-object v0, p0
+    :try_start_0
     check-cast v0, Ljava/lang/String;
     const/4 v1, 0x1
     invoke-virtual {v0, v1}, Ljava/lang/String;->substring(I)Ljava/lang/String;

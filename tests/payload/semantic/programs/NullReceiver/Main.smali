@@ -92,8 +92,8 @@
 
 .method public static main([Ljava/lang/String;)V
     .registers 4
-    :try_start_0
     const/4 v0, 0x0
+    :try_start_0
     invoke-virtual {v0}, Ljava/lang/Object;->hashCode()I
     move-result v1
     const-string v0, "hashCode: no exception"
@@ -108,8 +108,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_0
-    :try_start_1
     const/4 v0, 0x0
+    :try_start_1
     iget v1, v0, Lnullreceiver/Main;->value:I
     const-string v0, "field: no exception"
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
@@ -123,8 +123,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_1
-    :try_start_2
     const/4 v0, 0x0
+    :try_start_2
     array-length v1, v0
     const-string v0, "length: no exception"
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
@@ -138,8 +138,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_2
-    :try_start_3
     const/4 v0, 0x0
+    :try_start_3
     const/4 v1, 0x0
     aget v1, v0, v1
     const-string v0, "element: no exception"
@@ -154,8 +154,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_3
-    :try_start_4
     const/4 v0, 0x0
+    :try_start_4
     throw v0
     :try_end_4
     .catch Ljava/lang/NullPointerException; {:try_start_4 .. :try_end_4} :catch_4
@@ -184,8 +184,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_5
-    :try_start_6
     const/4 v0, 0x0
+    :try_start_6
     invoke-virtual {v0}, Ljava/lang/Integer;->intValue()I
     move-result v1
     const-string v0, "unbox: no exception"
@@ -200,8 +200,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_6
-    :try_start_7
     const/4 v0, 0x0
+    :try_start_7
     invoke-static {v0}, Ljava/lang/String;->valueOf(Ljava/lang/Object;)Ljava/lang/String;
     move-result-object v1
     invoke-static {v1}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
@@ -217,8 +217,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_7
-    :try_start_8
     const/4 v0, 0x0
+    :try_start_8
     new-instance v1, Ljava/lang/StringBuilder;
     const-string v2, "sb:"
     invoke-direct {v1, v2}, Ljava/lang/StringBuilder;-><init>(Ljava/lang/String;)V
@@ -238,8 +238,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_8
-    :try_start_9
     const/4 v0, 0x0
+    :try_start_9
     sget-object v1, Ljava/lang/System;->out:Ljava/io/PrintStream;
     invoke-virtual {v1, v0}, Ljava/io/PrintStream;->println(Ljava/lang/String;)V
     const-string v0, "println: no exception"
@@ -254,8 +254,8 @@
     invoke-static {v0}, Lnullreceiver/Main;->say(Ljava/lang/String;)V
 
     :goto_9
-    :try_start_10
     const/4 v0, 0x0
+    :try_start_10
     check-cast v0, Ljava/lang/String;
     instance-of v1, v0, Ljava/lang/String;
     new-instance v2, Ljava/lang/StringBuilder;

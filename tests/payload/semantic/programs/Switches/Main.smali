@@ -75,6 +75,8 @@
 .method static packed(I)Ljava/lang/String;
     .registers 2
     packed-switch p0, :pswitch_data_0
+
+    :pswitch_hole
     const-string v0, "other"
     return-object v0
 
@@ -103,10 +105,6 @@
         :pswitch_hole
         :pswitch_6
     .end packed-switch
-
-    :pswitch_hole
-    const-string v0, "other"
-    return-object v0
 .end method
 
 .method static sparse(I)Ljava/lang/String;
