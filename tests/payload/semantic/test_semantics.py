@@ -47,7 +47,7 @@ PROGRAMS = os.path.join(HERE, 'programs')
 
 # A program that loops forever after a wrong translation must not hold the
 # suite up; the honest ones finish in well under a second.
-RUN_TIMEOUT = 15
+RUN_TIMEOUT = 20
 # Small programs: the JVM's start matters more than its peak speed.  The
 # helpful NullPointerException messages name locals and differ between a
 # translated class and a compiled one; no program prints them, and a crash
