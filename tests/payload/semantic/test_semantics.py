@@ -187,13 +187,16 @@ class Pipeline:
         self.work = work_folder()
         self.fault = None      # a step that failed for every program
         self.oracle = {}       # name -> CompletedProcess
-        self.ours = {}         # name -> CompletedProcess, or None when not compiled
+        self.ours = {}         # name -> CompletedProcess, for the programs that compiled
         self.javac = {}        # package -> javac's complaint
         self.log = []
         try:
             self._build()
         except StepFailed as e:
             self.fault = str(e)
+        finally:
+            with open(os.path.join(self.work, 'pipeline.log'), 'w', encoding='utf-8') as f:
+                f.write('\n'.join(self.log))
 
     def step(self, what, cmd, cwd=None, timeout=600):
         r = run(cmd, cwd=cwd, timeout=timeout)
@@ -238,6 +241,7 @@ class Pipeline:
         self.bin = os.path.join(w, 'bin')
         os.makedirs(self.bin)
         self.javac = compile_packages(by_package, self.bin)
+        self.log += ['$ javac: %s\n%s' % (p, text) for p, text in sorted(self.javac.items())]
 
         with concurrent.futures.ThreadPoolExecutor(max(1, len(os.sched_getaffinity(0)))) as pool:
             oracle_runs = {n: pool.submit(self.java, oracle, n) for n in self.names}
@@ -245,8 +249,6 @@ class Pipeline:
                         if package(n) in by_package and package(n) not in self.javac}
             self.oracle = {n: f.result() for n, f in oracle_runs.items()}
             self.ours = {n: f.result() for n, f in our_runs.items()}
-        with open(os.path.join(w, 'pipeline.log'), 'w', encoding='utf-8') as f:
-            f.write('\n'.join(self.log))
 
     @staticmethod
     def java(classpath, name):
