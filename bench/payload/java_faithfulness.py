@@ -47,8 +47,10 @@ Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
                       while decompiling this method", and our driver's own
                       "not expressible" fallback
   dex2jar cpu s       CPU seconds (user + system of the child processes,
-                      best of --runs) of dex2jar.sh; last column ours/Debian
-  jad cpu s           the same for jad over the jar's classes
+                      best of --runs, 3) of dex2jar.sh; last column ours/Debian
+  jad cpu s           the same for jad over the jar's classes (best of
+                      --jad-runs, 2: its Java processes make up most of the
+                      benchmark's time)
 
 All counts are taken on the code with comments and string literals blanked,
 except the failed methods (they are comments).  Lower is better for all of
@@ -56,7 +58,7 @@ them but "source files" (fewer when nested classes are written inside their
 outer class) and "enums as enum".  --show lists where each counted thing is.
 
 usage: java_faithfulness.py --build <build folder> --fixtures <folder of APKs>
-                            [--runs N] [--only NAME]... [--show]
+                            [--runs N] [--jad-runs N] [--only NAME]... [--show]
                             [--peer <Debian's enjarify package folder>]
 """
 
@@ -523,7 +525,7 @@ def launcher(root, kind, data, package, python):
     return os.path.join(home, 'dex2jar.sh')
 
 
-def measure(apk, dex2jar, jad, parser, dex_enums, runs, work):
+def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work):
     m = {'show': {}}
     app = os.path.join(work, 'app.apk')
     os.symlink(os.path.abspath(apk), app)
@@ -544,7 +546,7 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, work):
                 twice += assigned
     src = os.path.join(work, 'src')
     m['jad'], m['jad status'] = cpu_of(['sh', jad, '-o', '-r', '-sjava', '-d' + src, classes + '/**/*.class'],
-                                       runs, before_each=lambda: shutil.rmtree(src, ignore_errors=True))
+                                       jad_runs, before_each=lambda: shutil.rmtree(src, ignore_errors=True))
 
     files = sorted(glob.glob(os.path.join(src, '**', '*.java'), recursive=True))
     m['files'] = len(files)
@@ -558,12 +560,12 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, work):
                 if NOT_DECOMPILED in f.read(400):
                     missing.append(name)
     m['missing'] = len(missing)
-    m['show']['top-level w/o src'] = missing
+    m['show']['missing'] = missing
     bad = unparsable(parser, files, work)
     m['unparsable'] = len(bad)
-    m['show']['javac parse errors'] = ['%s:%s' % (os.path.relpath(k, src), v) for k, v in sorted(bad.items())]
+    m['show']['unparsable'] = ['%s:%s' % (os.path.relpath(k, src), v) for k, v in sorted(bad.items())]
     m['twice'] = len(twice)
-    m['show']['ConstantValue+<clinit>'] = twice
+    m['show']['twice'] = twice
 
     by_simple = {}
     for binary, names in dex_enums.items():
@@ -626,18 +628,17 @@ ROWS = (
     ('twice', 'ConstantValue+<clinit>', None),
     ('failed', 'failed methods', None),
 )
-SHOW_KEYS = {'missing': 'top-level w/o src', 'unparsable': 'javac parse errors',
-             'twice': 'ConstantValue+<clinit>'}
+LABELS = {key: label for key, label, _ in ROWS}
 
 
 def print_block(title, dex, ours, peer, note=''):
-    print('%-26s %7s %9s %9s %12s' % (title, 'dex', 'ours', 'Debian', 'ours-Debian'))
+    print('%-34s %7s %9s %9s %12s' % (title, 'dex', 'ours', 'Debian', 'ours-Debian'))
     for key, label, dkey in ROWS:
         d = '%d' % dex[dkey] if dkey else ''
-        print('  %-24s %7s %9d %9d %+12d' % (label, d, ours[key], peer[key], ours[key] - peer[key]))
+        print('  %-32s %7s %9d %9d %+12d' % (label, d, ours[key], peer[key], ours[key] - peer[key]))
     for key, label in (('dex2jar', 'dex2jar cpu s'), ('jad', 'jad cpu s')):
         ratio = ours[key] / peer[key] if peer[key] else float('nan')
-        print('  %-24s %7s %9.2f %9.2f %11.2fx' % (label, '', ours[key], peer[key], ratio))
+        print('  %-32s %7s %9.2f %9.2f %11.2fx' % (label, '', ours[key], peer[key], ratio))
     if note:
         print('  ' + note)
     print()
@@ -647,7 +648,8 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     p.add_argument('--build', required=True, help='build folder (payload/Data, samples/HelloVeltrum.apk)')
     p.add_argument('--fixtures', required=True, help='folder of APKs')
-    p.add_argument('--runs', type=int, default=3, help='timed runs of each step, the best counts (3)')
+    p.add_argument('--runs', type=int, default=3, help='timed runs of dex2jar.sh, the best counts (3)')
+    p.add_argument('--jad-runs', type=int, default=2, help='timed runs of jad, the best counts (2)')
     p.add_argument('--only', action='append', default=[], help='only APKs whose file name contains this')
     p.add_argument('--show', action='store_true', help='list where each counted thing is')
     p.add_argument('--peer', help="Debian's enjarify package folder (default: from dpkg -L enjarify)")
@@ -668,8 +670,9 @@ def main():
         apks = [a for a in apks if any(o in os.path.basename(a) for o in args.only)]
 
     print('Java from our enjarify (%s) against Debian\'s unpatched one (%s),' % (ours_pkg, peer))
-    print('both through dex2jar.sh under %s and the payload\'s jad; cpu: best of %d, ratio ours/Debian.'
-          % (os.path.basename(python), args.runs))
+    print('both through dex2jar.sh under %s and the payload\'s jad; cpu: best of %d (dex2jar.sh) and %d (jad),'
+          % (os.path.basename(python), args.runs, args.jad_runs))
+    print('ratio ours/Debian.')
     print()
     with tempfile.TemporaryDirectory(prefix='java_faithfulness.') as root:
         parser = compile_parser(os.path.join(root, 'parser'))
@@ -688,7 +691,7 @@ def main():
             result = {}
             for kind, dex2jar in launchers.items():
                 with tempfile.TemporaryDirectory(dir=root) as work:
-                    result[kind] = measure(apk, dex2jar, jad, parser, enums, args.runs, work)
+                    result[kind] = measure(apk, dex2jar, jad, parser, enums, args.runs, args.jad_runs, work)
             failed = ['%s: %s' % (k, v) for k, v in result.items() if isinstance(v, str)]
             if failed:
                 print('%s: %s; left out of the totals\n' % (name, ', '.join(failed)))
@@ -699,15 +702,14 @@ def main():
                         total[kind][k] = total[kind].get(k, 0) + v
             note = '; '.join('jad exit %d with %s' % (result[k]['jad status'], k)
                              for k in result if result[k]['jad status'])
-            print_block(name[:26], dex, result['ours'], result['Debian'], note)
+            print_block(name[:34], dex, result['ours'], result['Debian'], note)
             if args.show:
-                for kind in ('ours', 'Debian'):
-                    for key, items in sorted(result[kind]['show'].items()):
-                        for item in items:
-                            print('    %s %s: %s' % (kind, SHOW_KEYS.get(key, key), item))
-                for item in empty:
-                    print('    dex do-nothing handler: %s' % item)
-                print()
+                shown = ['    %s, %s: %s' % (kind, LABELS[key], item)
+                         for kind in ('ours', 'Debian')
+                         for key, items in sorted(result[kind]['show'].items()) for item in items]
+                shown += ['    dex, do-nothing handler: %s' % item for item in empty]
+                if shown:
+                    print('\n'.join(shown) + '\n')
         print_block('all', total['dex'], total['ours'], total['Debian'])
 
 
