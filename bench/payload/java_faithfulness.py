@@ -1,0 +1,717 @@
+#!/usr/bin/env python3
+"""How faithful the Java is that comes out of the payload with our enjarify
+against Debian's unpatched one (the peer): same APKs (the fixtures that hold a
+classes.dex, and the sample app), the same dex2jar.sh launcher and
+interpreter, the same decompiler (the payload's jad), in the same run.
+
+Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
+
+  source files        .java files jad wrote
+  top-level w/o src   top-level classes of the jar (jad's rule: not listed as
+                      inner class in their own InnerClasses, not synthetic)
+                      with no <name>.java, or only jad's "was not decompiled"
+                      stub in it
+  javac parse errors  source files javac cannot even parse (syntax only:
+                      JavacTask.parse() over all files in one process, so
+                      unresolved names or types do not count)
+  empty catch         exception types caught by an empty `catch (...) {}`
+                      in the Java (a multi-catch counts each of its types).
+                      The dex column counts the handlers that really do
+                      nothing, once per method, handler address and caught
+                      type (from baksmali's listing: .catch/.catchall lines):
+                      those whose first instruction, after an optional
+                      move-exception, is a goto or return-void, so no invoke,
+                      put, throw or anything else runs in them.  More in the
+                      Java than in the dex means lost code, or a catch the
+                      decompiler wrote more than once.
+  labelled break/continue
+                      `break L;` and `continue L;`
+  while (true)        `while (true)` loops (also the closing one of a do)
+  pseudo-calls        statements no compiler accepts: monitorenter(...),
+                      monitorexit(...), iftrue(...), `goto L;`, `throw;`
+  new(X.class)        object creations Procyon could not tie to a constructor
+  enums as enum       `enum` declarations matched to an enum of the dex (by
+                      simple name and constants); dex column: enum classes
+  enums out of order  of those, the ones whose constants the source lists in
+                      another order than their ordinals (read from the dex's
+                      <clinit>: the ordinal constant passed to the
+                      constructor, else the order of the sput-object to the
+                      enum's own constants).  Reordering changes ordinal(),
+                      values() and every switch over the enum.
+  ConstantValue+<clinit>
+                      static finals of the jar that carry a ConstantValue
+                      attribute and are also assigned by <clinit> (putstatic
+                      to the class's own field): the source then assigns a
+                      final constant twice
+  failed methods      Procyon's "could not be decompiled" / "An error occurred
+                      while decompiling this method", and our driver's own
+                      "not expressible" fallback
+  dex2jar cpu s       CPU seconds (user + system of the child processes,
+                      best of --runs, 3) of dex2jar.sh; last column ours/Debian
+  jad cpu s           the same for jad over the jar's classes (best of
+                      --jad-runs, 2: its Java processes make up most of the
+                      benchmark's time)
+
+All counts are taken on the code with comments and string literals blanked,
+except the failed methods (they are comments).  Lower is better for all of
+them but "source files" (fewer when nested classes are written inside their
+outer class) and "enums as enum".  --show lists where each counted thing is.
+
+usage: java_faithfulness.py --build <build folder> --fixtures <folder of APKs>
+                            [--runs N] [--jad-runs N] [--only NAME]... [--show]
+                            [--peer <Debian's enjarify package folder>]
+"""
+
+import argparse
+import glob
+import os
+import re
+import resource
+import shutil
+import struct
+import subprocess
+import tempfile
+import zipfile
+
+
+def debian_enjarify():
+    """The folder of the Debian package's enjarify Python package."""
+    try:
+        listing = subprocess.run(['dpkg', '-L', 'enjarify'], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL).stdout.decode()
+    except OSError:
+        listing = ''
+    for ln in listing.splitlines():
+        if ln.endswith('/enjarify/__init__.py'):
+            return os.path.dirname(ln)
+    return '/usr/lib/python3/dist-packages/enjarify'
+
+# ---------------------------------------------------------------- Java text
+
+# Strings, characters and comments, so that code patterns are only found in
+# code (a failed method's bytecode listing is a comment full of "monitorenter").
+LITERALS = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*.*?\*/', re.S)
+
+
+def code_only(text):
+    def blank(m):
+        s = m.group(0)
+        if s[0] in '"\'':
+            return s[0] + ' ' * (len(s) - 2) + s[0]
+        return re.sub(r'[^\n]', ' ', s)
+    return LITERALS.sub(blank, text)
+
+
+EMPTY_CATCH = re.compile(r'\bcatch\s*\([^()]*\)\s*\{\s*\}')
+LABELLED = re.compile(r'\b(?:break|continue)\s+[^\W\d][\w$]*\s*;')
+WHILE_TRUE = re.compile(r'\bwhile\s*\(\s*true\s*\)')
+PSEUDO = re.compile(r'(?<![\w$.])(?:monitorenter\s*\(|monitorexit\s*\(|iftrue\s*\(|goto\s+[^\W\d][\w$]*\s*;|throw\s*;)')
+NEW_CLASS = re.compile(r'(?<![\w$.])new\s*\(\s*[\w$.]+\s*\.\s*class\s*\)')
+FAILED = re.compile(r'could not be decompiled|An error occurred while decompiling this method|not expressible')
+NOT_DECOMPILED = 'was not decompiled'
+ENUM_DECL = re.compile(r'(?<![\w$.])enum\s+([^\W\d][\w$]*)\s*(?:implements\s[^{]*)?\{')
+IDENT = re.compile(r'[^\W\d][\w$]*')
+
+
+def balanced(code, pos, open_, close):
+    """Index just past the bracket that closes the one at pos."""
+    depth = 0
+    for i in range(pos, len(code)):
+        if code[i] == open_:
+            depth += 1
+        elif code[i] == close:
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(code)
+
+
+def enum_constants(code, pos):
+    """The constants of the enum body that starts at pos (just past its `{`)."""
+    names = []
+    n = len(code)
+    while True:
+        while pos < n and code[pos].isspace():
+            pos += 1
+        while pos < n and code[pos] == '@':  # annotations on a constant
+            m = IDENT.match(code, pos + 1)
+            pos = m.end() if m else pos + 1
+            while pos < n and (code[pos].isspace() or code[pos] == '.'):
+                m = IDENT.match(code, pos + 1) if code[pos] == '.' else None
+                pos = m.end() if m else pos + 1
+            if pos < n and code[pos] == '(':
+                pos = balanced(code, pos, '(', ')')
+            while pos < n and code[pos].isspace():
+                pos += 1
+        m = IDENT.match(code, pos)
+        if not m:
+            return names
+        names.append(m.group(0))
+        pos = m.end()
+        while pos < n and code[pos].isspace():
+            pos += 1
+        if pos < n and code[pos] == '(':
+            pos = balanced(code, pos, '(', ')')
+            while pos < n and code[pos].isspace():
+                pos += 1
+        if pos < n and code[pos] == '{':
+            pos = balanced(code, pos, '{', '}')
+            while pos < n and code[pos].isspace():
+                pos += 1
+        if pos < n and code[pos] == ',':
+            pos += 1
+            continue
+        return names
+
+
+def line_of(text, pos):
+    return text.count('\n', 0, pos) + 1
+
+
+# ---------------------------------------------------------------- the dex
+
+GOTO_OR_RETURN = ('goto', 'goto/16', 'goto/32', 'return-void')
+CONST = re.compile(r'^const(?:/4|/16)?\s+([vp]\d+),\s*(-?(?:0x[0-9a-fA-F]+|\d+))')
+CONST_STRING = re.compile(r'^const-string(?:/jumbo)?\s+([vp]\d+),\s*"((?:\\.|[^"\\])*)"')
+NEW_INSTANCE = re.compile(r'^new-instance\s+([vp]\d+),')
+MOVE_OBJECT = re.compile(r'^move-object(?:/from16|/16)?\s+([vp]\d+),\s*([vp]\d+)')
+INVOKE_INIT = re.compile(r'^invoke-direct(/range)?\s+\{([^}]*)\},\s*L[^;]+;-><init>\(Ljava/lang/String;I')
+SPUT_OBJECT = re.compile(r'^sput-object\s+([vp]\d+),\s*(L[^;]+;)->([^:]+):(L[^;]+;)')
+ENUM_FIELD = re.compile(r'^\.field\s+(.*\s)?enum\s+(?:.*\s)?([^\s:]+):(L[^;]+;)')
+
+
+def registers(spec, is_range):
+    spec = spec.strip()
+    if not spec:
+        return []
+    if is_range:
+        a, b = [s.strip() for s in spec.split('..')]
+        return ['%s%d' % (a[0], i) for i in range(int(a[1:]), int(b[1:]) + 1)]
+    return [s.strip() for s in spec.split(',')]
+
+
+def read_smali(path):
+    """(the do-nothing handlers, the enum or None) of one smali file; the
+    enum is (binary name, constants in ordinal order)."""
+    with open(path, encoding='utf-8', errors='replace') as f:
+        lines = [ln.strip() for ln in f]
+    cls = None
+    is_enum = False
+    enum_fields = []
+    methods = []
+    current = None
+    for ln in lines:
+        if ln.startswith('.class '):
+            cls = ln.split()[-1]
+            is_enum = ' enum ' in ' %s ' % ln
+        elif ln.startswith('.field '):
+            m = ENUM_FIELD.match(ln)
+            if m and m.group(3) == cls:
+                enum_fields.append(m.group(2))
+        elif ln.startswith('.method '):
+            current = (ln, [])
+        elif ln == '.end method':
+            methods.append(current)
+            current = None
+        elif current is not None and ln and not ln.startswith('#'):
+            current[1].append(ln)
+
+    empty = []
+    ordinals = {}
+    order = []
+    for head, body in methods:
+        labels = {ln: i for i, ln in enumerate(body) if ln.startswith(':')}
+        # one Java catch clause per handler and type: a try block that the
+        # dex splits into several ranges lists the pair once per range
+        handlers = set()
+        for ln in body:
+            if ln.startswith('.catch'):
+                parts = ln.split()
+                handlers.add((parts[-1], parts[1] if parts[0] == '.catch' else 'any'))
+        for t, caught in sorted(handlers):
+            i = labels.get(t)
+            if i is None:
+                continue
+            ops = []
+            for ln in body[i + 1:]:
+                if ln.startswith(':') or ln.startswith('.'):
+                    continue
+                ops.append(ln.split()[0])
+                if ops[0] != 'move-exception' or len(ops) == 2:
+                    break
+            if ops and ops[0] == 'move-exception':
+                ops = ops[1:]
+            if ops and ops[0] in GOTO_OR_RETURN:
+                empty.append('%s %s %s %s' % (cls, head.split()[-1], t, caught))
+        if is_enum and head.endswith('<clinit>()V'):
+            regs = {}
+            objects = {}
+            for ln in body:
+                m = CONST.match(ln)
+                if m:
+                    regs[m.group(1)] = ('int', int(m.group(2), 0))
+                    continue
+                m = CONST_STRING.match(ln)
+                if m:
+                    regs[m.group(1)] = ('str', m.group(2))
+                    continue
+                m = NEW_INSTANCE.match(ln)
+                if m:
+                    regs[m.group(1)] = ('obj', len(objects))
+                    objects[len(objects)] = None
+                    continue
+                m = MOVE_OBJECT.match(ln)
+                if m:
+                    regs[m.group(1)] = regs.get(m.group(2))
+                    continue
+                m = INVOKE_INIT.match(ln)
+                if m:
+                    args = registers(m.group(2), m.group(1))
+                    if len(args) >= 3:
+                        obj, ordinal = regs.get(args[0]), regs.get(args[2])
+                        if obj and obj[0] == 'obj' and ordinal and ordinal[0] == 'int':
+                            objects[obj[1]] = ordinal[1]
+                    continue
+                m = SPUT_OBJECT.match(ln)
+                if m and m.group(2) == cls and m.group(4) == cls and m.group(3) not in order:
+                    order.append(m.group(3))
+                    obj = regs.get(m.group(1))
+                    if obj and obj[0] == 'obj' and objects.get(obj[1]) is not None:
+                        ordinals[m.group(3)] = objects[obj[1]]
+                    continue
+                # any other instruction writing a register makes it unknown
+                parts = ln.split(None, 1)
+                if len(parts) == 2 and not parts[0].startswith(('.', ':')) and \
+                        not parts[0].startswith(('invoke', 'sput', 'iput', 'aput', 'if-', 'goto', 'return',
+                                                 'throw', 'check-cast', 'fill-array', 'monitor', 'packed',
+                                                 'sparse', 'filled-new-array')):
+                    regs.pop(parts[1].split(',')[0].strip(), None)
+    enum = None
+    if is_enum and cls:
+        names = [f for f in order if f in enum_fields] or []
+        if names and all(f in ordinals for f in names):
+            names.sort(key=lambda f: ordinals[f])
+        names += [f for f in enum_fields if f not in names]
+        enum = (cls[1:-1], names)
+    return empty, enum
+
+
+def dex_facts(apk, data, work):
+    """Handlers that do nothing and the enums (binary name -> constants in
+    ordinal order) of all classes*.dex of the APK, via the payload's baksmali."""
+    empty, enums = [], {}
+    with zipfile.ZipFile(apk) as z:
+        dexes = sorted(n for n in z.namelist() if re.fullmatch(r'classes\d*\.dex', n))
+        for n in dexes:
+            z.extract(n, work)
+    for n in dexes:
+        out = os.path.join(work, 'smali-' + n[:-4])
+        subprocess.run(['java', '-cp', os.path.join(data, 'apktool.jar'), 'org.jf.baksmali.Main',
+                        'd', os.path.join(work, n), '-o', out],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for path in sorted(glob.glob(os.path.join(out, '**', '*.smali'), recursive=True)):
+            e, enum = read_smali(path)
+            empty += e
+            if enum:
+                enums[enum[0]] = enum[1]
+    return empty, enums
+
+
+# ---------------------------------------------------------------- class files
+
+ACC_STATIC, ACC_FINAL, ACC_SYNTHETIC = 0x0008, 0x0010, 0x1000
+
+
+def opcode_length(code, pc):
+    op = code[pc]
+    if op in (0xaa, 0xab):  # tableswitch, lookupswitch: padded to 4
+        p = (pc + 4) & ~3
+        if op == 0xaa:
+            low, high = struct.unpack_from('>ii', code, p + 4)
+            return p + 12 + 4 * (high - low + 1) - pc
+        pairs = struct.unpack_from('>i', code, p + 4)[0]
+        return p + 8 + 8 * pairs - pc
+    if op == 0xc4:  # wide
+        return 6 if code[pc + 1] == 0x84 else 4
+    if op in (0x10, 0x12, 0xa9, 0xbc) or 0x15 <= op <= 0x19 or 0x36 <= op <= 0x3a:
+        return 2
+    if op in (0x11, 0x13, 0x14, 0x84, 0xbb, 0xbd, 0xc0, 0xc1, 0xc6, 0xc7) or \
+            0x99 <= op <= 0xa8 or 0xb2 <= op <= 0xb8:
+        return 3
+    if op == 0xc5:
+        return 4
+    if op in (0xb9, 0xba, 0xc8, 0xc9):
+        return 5
+    return 1
+
+
+def read_class(data):
+    """(name, top-level, [static final fields with a ConstantValue that
+    <clinit> also assigns]) of one class file."""
+    count = struct.unpack_from('>H', data, 8)[0]
+    pos, i = 10, 1
+    utf8, classes, refs = {}, {}, {}
+    while i < count:
+        tag = data[pos]
+        if tag == 1:
+            n = struct.unpack_from('>H', data, pos + 1)[0]
+            utf8[i] = data[pos + 3:pos + 3 + n].decode('utf-8', 'replace')
+            pos += 3 + n
+        elif tag == 7:
+            classes[i] = struct.unpack_from('>H', data, pos + 1)[0]
+            pos += 3
+        elif tag in (8, 16, 19, 20):
+            pos += 3
+        elif tag == 15:
+            pos += 4
+        elif tag in (9, 10, 11, 12):
+            refs[i] = (tag,) + struct.unpack_from('>HH', data, pos + 1)
+            pos += 5
+        elif tag in (3, 4, 17, 18):
+            pos += 5
+        elif tag in (5, 6):
+            pos += 9
+            i += 1
+        else:
+            raise ValueError('constant pool tag %d' % tag)
+        i += 1
+    access, this = struct.unpack_from('>HH', data, pos)
+    name = utf8[classes[this]]
+    pos += 6
+    pos += 2 + 2 * struct.unpack_from('>H', data, pos)[0]
+
+    def members(pos):
+        out = []
+        count = struct.unpack_from('>H', data, pos)[0]
+        pos += 2
+        for _ in range(count):
+            flags, mname, desc, attrs = struct.unpack_from('>HHHH', data, pos)
+            pos += 8
+            found = {}
+            for _ in range(attrs):
+                aname, length = struct.unpack_from('>HI', data, pos)
+                found[utf8.get(aname)] = data[pos + 6:pos + 6 + length]
+                pos += 6 + length
+            out.append((flags, utf8[mname], utf8[desc], found))
+        return out, pos
+    fields, pos = members(pos)
+    methods, pos = members(pos)
+    nested = False
+    for _ in range(struct.unpack_from('>H', data, pos)[0]):
+        aname, length = struct.unpack_from('>HI', data, pos + 2)
+        if utf8.get(aname) == 'InnerClasses':
+            n = struct.unpack_from('>H', data, pos + 8)[0]
+            for k in range(n):
+                if struct.unpack_from('>H', data, pos + 10 + 8 * k)[0] == this:
+                    nested = True
+        pos += 6 + length
+    top = not nested and not (access & ACC_SYNTHETIC)
+
+    constants = {(f[1], f[2]) for f in fields
+                 if f[0] & (ACC_STATIC | ACC_FINAL) == ACC_STATIC | ACC_FINAL and 'ConstantValue' in f[3]}
+    assigned = set()
+    for flags, mname, desc, attrs in methods:
+        if mname != '<clinit>' or 'Code' not in attrs or not constants:
+            continue
+        code_attr = attrs['Code']
+        length = struct.unpack_from('>I', code_attr, 4)[0]
+        code = code_attr[8:8 + length]
+        pc = 0
+        while pc < len(code):
+            if code[pc] == 0xb3:  # putstatic
+                ref = refs.get(struct.unpack_from('>H', code, pc + 1)[0])
+                if ref and ref[0] == 9 and utf8.get(classes.get(ref[1])) == name:
+                    nat = refs.get(ref[2])
+                    if nat:
+                        key = (utf8.get(nat[1]), utf8.get(nat[2]))
+                        if key in constants:
+                            assigned.add(key)
+            pc += opcode_length(code, pc)
+    return name, top, sorted('%s.%s' % (name, f) for f, _ in assigned)
+
+
+# ---------------------------------------------------------------- javac
+
+PARSE_ONLY = r'''
+import com.sun.source.util.JavacTask;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.util.List;
+import java.util.TreeMap;
+import javax.tools.*;
+
+// Syntax only: parse() stops before names and types are resolved, so the
+// decompiled sources need none of the classes they use.
+public class ParseOnly {
+    public static void main(String[] args) throws Exception {
+        List<String> files = Files.readAllLines(Paths.get(args[0]), StandardCharsets.UTF_8);
+        JavaCompiler javac = ToolProvider.getSystemJavaCompiler();
+        DiagnosticCollector<JavaFileObject> found = new DiagnosticCollector<>();
+        try (StandardJavaFileManager fm = javac.getStandardFileManager(found, null, StandardCharsets.UTF_8)) {
+            JavacTask task = (JavacTask) javac.getTask(null, fm, found,
+                List.of("-proc:none", "-encoding", "UTF-8", "-Xmaxerrs", "100000"),
+                null, fm.getJavaFileObjectsFromStrings(files));
+            task.parse();
+        }
+        TreeMap<String, String> bad = new TreeMap<>();
+        for (Diagnostic<? extends JavaFileObject> d : found.getDiagnostics()) {
+            if (d.getKind() == Diagnostic.Kind.ERROR && d.getSource() != null)
+                bad.putIfAbsent(d.getSource().getName(),
+                    d.getLineNumber() + ": " + d.getMessage(null).split("\n")[0]);
+        }
+        for (var e : bad.entrySet())
+            System.out.println(e.getKey() + ":" + e.getValue());
+    }
+}
+'''
+
+
+def compile_parser(work):
+    os.makedirs(work)
+    src = os.path.join(work, 'ParseOnly.java')
+    with open(src, 'w') as f:
+        f.write(PARSE_ONLY)
+    subprocess.run(['javac', '-d', work, src], check=True)
+    return work
+
+
+def unparsable(parser, files, work):
+    """{file: 'line: first error'} for the files javac cannot parse."""
+    if not files:
+        return {}
+    listing = os.path.join(work, 'files.txt')
+    with open(listing, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(files) + '\n')
+    out = subprocess.run(['java', '-cp', parser, 'ParseOnly', listing], check=True,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode('utf-8', 'replace')
+    bad = {}
+    for ln in out.splitlines():
+        path, _, rest = ln.partition('.java:')
+        bad[path + '.java'] = rest
+    return bad
+
+
+# ---------------------------------------------------------------- the runs
+
+def cpu_of(cmd, runs, before_each=None, **kw):
+    """CPU seconds of the command's processes (user + system, rusage of the
+    children: the machine is shared, so wall time would measure the
+    neighbours), best of `runs`; and the last exit status."""
+    best, status = None, 0
+    for _ in range(runs):
+        if before_each:
+            before_each()
+        r0 = resource.getrusage(resource.RUSAGE_CHILDREN)
+        status = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw).returncode
+        r1 = resource.getrusage(resource.RUSAGE_CHILDREN)
+        t = (r1.ru_utime - r0.ru_utime) + (r1.ru_stime - r0.ru_stime)
+        best = t if best is None else min(best, t)
+    return best, status
+
+
+def launcher(root, kind, data, package, python):
+    """A folder holding dex2jar.sh from the payload and one enjarify package
+    in lib/ (copied, so both get their byte-code cache written alike)."""
+    home = os.path.join(root, 'launcher-' + kind)
+    os.makedirs(os.path.join(home, 'lib'))
+    shutil.copy(os.path.join(data, 'dex2jar.sh'), home)
+    shutil.copy(os.path.join(data, 'packagelist.py'), home)
+    shutil.copytree(package, os.path.join(home, 'lib', 'enjarify'),
+                    ignore=shutil.ignore_patterns('__pycache__'))
+    # dex2jar.sh runs the interpreter with -O
+    subprocess.run([python, '-O', '-m', 'compileall', '-q', os.path.join(home, 'lib')],
+                   check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(home, 'dex2jar.sh')
+
+
+def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work):
+    m = {'show': {}}
+    app = os.path.join(work, 'app.apk')
+    os.symlink(os.path.abspath(apk), app)
+    jar = os.path.join(work, 'app_dex2jar.jar')
+    m['dex2jar'], status = cpu_of(['sh', dex2jar, app], runs)
+    if status != 0 or not os.path.isfile(jar):
+        return 'dex2jar.sh exit status %d' % status
+
+    classes = os.path.join(work, 'classes')
+    tops, twice = [], []
+    with zipfile.ZipFile(jar) as z:
+        z.extractall(classes)
+        for n in z.namelist():
+            if n.endswith('.class'):
+                name, top, assigned = read_class(z.read(n))
+                if top:
+                    tops.append(name)
+                twice += assigned
+    src = os.path.join(work, 'src')
+    m['jad'], m['jad status'] = cpu_of(['sh', jad, '-o', '-r', '-sjava', '-d' + src, classes + '/**/*.class'],
+                                       jad_runs, before_each=lambda: shutil.rmtree(src, ignore_errors=True))
+
+    files = sorted(glob.glob(os.path.join(src, '**', '*.java'), recursive=True))
+    m['files'] = len(files)
+    missing = []
+    for name in sorted(tops):
+        path = os.path.join(src, name + '.java')
+        if not os.path.isfile(path):
+            missing.append(name)
+        else:
+            with open(path, encoding='utf-8', errors='replace') as f:
+                if NOT_DECOMPILED in f.read(400):
+                    missing.append(name)
+    m['missing'] = len(missing)
+    m['show']['missing'] = missing
+    bad = unparsable(parser, files, work)
+    m['unparsable'] = len(bad)
+    m['show']['unparsable'] = ['%s:%s' % (os.path.relpath(k, src), v) for k, v in sorted(bad.items())]
+    m['twice'] = len(twice)
+    m['show']['twice'] = twice
+
+    by_simple = {}
+    for binary, names in dex_enums.items():
+        by_simple.setdefault(re.split(r'[/$]', binary)[-1], []).append((binary, names))
+    patterns = (('empty', EMPTY_CATCH), ('labelled', LABELLED), ('while', WHILE_TRUE),
+                ('pseudo', PSEUDO), ('new', NEW_CLASS))
+    for key, _ in patterns:
+        m[key] = 0
+        m['show'][key] = []
+    m['failed'], m['show']['failed'] = 0, []
+    m['enums'], m['disorder'], m['show']['disorder'] = 0, 0, []
+    for path in files:
+        rel = os.path.relpath(path, src)
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = f.read()
+        for hit in FAILED.finditer(text):
+            m['failed'] += 1
+            m['show']['failed'].append('%s:%d' % (rel, line_of(text, hit.start())))
+        code = code_only(text)
+        for key, pattern in patterns:
+            for hit in pattern.finditer(code):
+                # catch (A | B e) {} is two of the dex's (handler, type) pairs
+                m[key] += hit.group(0).count('|') + 1 if key == 'empty' else 1
+                m['show'][key].append('%s:%d: %s' % (rel, line_of(code, hit.start()), ' '.join(hit.group(0).split())))
+        for hit in ENUM_DECL.finditer(code):
+            simple = hit.group(1).split('$')[-1]
+            source = enum_constants(code, hit.end())
+            candidates = by_simple.get(simple, [])
+            same = [c for c in candidates if set(c[1]) == set(source)]
+            if not same:
+                same = sorted(candidates, key=lambda c: -len(set(c[1]) & set(source)))[:1]
+                if same and not set(same[0][1]) & set(source):
+                    same = []
+            if not same:
+                continue
+            m['enums'] += 1
+            binary, ordered = same[0]
+            common = set(ordered) & set(source)
+            if [n for n in source if n in common] != [n for n in ordered if n in common]:
+                m['disorder'] += 1
+                m['show']['disorder'].append('%s:%d: %s {%s}, ordinals {%s}' % (
+                    rel, line_of(code, hit.start()), binary, ', '.join(source), ', '.join(ordered)))
+    return m
+
+
+# ---------------------------------------------------------------- the table
+
+ROWS = (
+    # key, label, dex key
+    ('files', 'source files', None),
+    ('missing', 'top-level w/o src', None),
+    ('unparsable', 'javac parse errors', None),
+    ('empty', 'empty catch', 'empty'),
+    ('labelled', 'labelled break/continue', None),
+    ('while', 'while (true)', None),
+    ('pseudo', 'pseudo-calls', None),
+    ('new', 'new(X.class)', None),
+    ('enums', 'enums as enum', 'enums'),
+    ('disorder', 'enums out of order', None),
+    ('twice', 'ConstantValue+<clinit>', None),
+    ('failed', 'failed methods', None),
+)
+LABELS = {key: label for key, label, _ in ROWS}
+
+
+def print_block(title, dex, ours, peer, note=''):
+    print('%-34s %7s %9s %9s %12s' % (title, 'dex', 'ours', 'Debian', 'ours-Debian'))
+    for key, label, dkey in ROWS:
+        d = '%d' % dex[dkey] if dkey else ''
+        print('  %-32s %7s %9d %9d %+12d' % (label, d, ours[key], peer[key], ours[key] - peer[key]))
+    for key, label in (('dex2jar', 'dex2jar cpu s'), ('jad', 'jad cpu s')):
+        ratio = ours[key] / peer[key] if peer[key] else float('nan')
+        print('  %-32s %7s %9.2f %9.2f %11.2fx' % (label, '', ours[key], peer[key], ratio))
+    if note:
+        print('  ' + note)
+    print()
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    p.add_argument('--build', required=True, help='build folder (payload/Data, samples/HelloVeltrum.apk)')
+    p.add_argument('--fixtures', required=True, help='folder of APKs')
+    p.add_argument('--runs', type=int, default=3, help='timed runs of dex2jar.sh, the best counts (3)')
+    p.add_argument('--jad-runs', type=int, default=2, help='timed runs of jad, the best counts (2)')
+    p.add_argument('--only', action='append', default=[], help='only APKs whose file name contains this')
+    p.add_argument('--show', action='store_true', help='list where each counted thing is')
+    p.add_argument('--peer', help="Debian's enjarify package folder (default: from dpkg -L enjarify)")
+    args = p.parse_args()
+    peer = args.peer or debian_enjarify()
+    data = os.path.join(os.path.abspath(args.build), 'payload', 'Data')
+    ours_pkg = os.path.join(data, 'lib', 'enjarify')
+    jad = os.path.join(data, 'jad')
+    for need in (ours_pkg, jad, os.path.join(data, 'dex2jar.sh'), peer):
+        if not os.path.exists(need):
+            raise SystemExit('java_faithfulness: missing %s' % need)
+    # the interpreter dex2jar.sh picks; both variants get it
+    python = shutil.which('pypy3') or shutil.which('python3')
+
+    apks = [os.path.join(args.build, 'samples', 'HelloVeltrum.apk')]
+    apks += sorted(glob.glob(os.path.join(args.fixtures, '*.apk')))
+    if args.only:
+        apks = [a for a in apks if any(o in os.path.basename(a) for o in args.only)]
+
+    print('Java from our enjarify (%s) against Debian\'s unpatched one (%s),' % (ours_pkg, peer))
+    print('both through dex2jar.sh under %s and the payload\'s jad; cpu: best of %d (dex2jar.sh) and %d (jad),'
+          % (os.path.basename(python), args.runs, args.jad_runs))
+    print('ratio ours/Debian.')
+    print()
+    with tempfile.TemporaryDirectory(prefix='java_faithfulness.') as root:
+        parser = compile_parser(os.path.join(root, 'parser'))
+        launchers = {'ours': launcher(root, 'ours', data, ours_pkg, python),
+                     'Debian': launcher(root, 'Debian', data, peer, python)}
+        total = {k: {} for k in ('dex', 'ours', 'Debian')}
+        for apk in apks:
+            name = os.path.basename(apk)
+            with zipfile.ZipFile(apk) as z:
+                if not any(re.fullmatch(r'classes\d*\.dex', n) for n in z.namelist()):
+                    print('%s: no classes.dex, skipped\n' % name)
+                    continue
+            with tempfile.TemporaryDirectory(dir=root) as work:
+                empty, enums = dex_facts(apk, data, work)
+            dex = {'empty': len(empty), 'enums': len(enums)}
+            result = {}
+            for kind, dex2jar in launchers.items():
+                with tempfile.TemporaryDirectory(dir=root) as work:
+                    result[kind] = measure(apk, dex2jar, jad, parser, enums, args.runs, args.jad_runs, work)
+            failed = ['%s: %s' % (k, v) for k, v in result.items() if isinstance(v, str)]
+            if failed:
+                print('%s: %s; left out of the totals\n' % (name, ', '.join(failed)))
+                continue
+            for kind, figures in (('dex', dex), ('ours', result['ours']), ('Debian', result['Debian'])):
+                for k, v in figures.items():
+                    if k != 'show' and k != 'jad status':
+                        total[kind][k] = total[kind].get(k, 0) + v
+            note = '; '.join('jad exit %d with %s' % (result[k]['jad status'], k)
+                             for k in result if result[k]['jad status'])
+            print_block(name[:34], dex, result['ours'], result['Debian'], note)
+            if args.show:
+                shown = ['    %s, %s: %s' % (kind, LABELS[key], item)
+                         for kind in ('ours', 'Debian')
+                         for key, items in sorted(result[kind]['show'].items()) for item in items]
+                shown += ['    dex, do-nothing handler: %s' % item for item in empty]
+                if shown:
+                    print('\n'.join(shown) + '\n')
+        print_block('all', total['dex'], total['ours'], total['Debian'])
+
+
+if __name__ == '__main__':
+    main()
