@@ -253,6 +253,32 @@ class Layout(unittest.TestCase):
         self.assertEqual([i.pos for i in order], [0, 1, 2, 8, 9, 3, 4, 5, 6, 7])
 
 
+class HandlerOrder(unittest.TestCase):
+    def test_handlers_laid_out_in_the_order_the_try_lists_them(self):
+        # try { f(); } catch (IllegalStateException e) {...} catch (Exception e) {...}
+        # with R8's layout: the Exception handler's code first
+        code = {0: ('t', True, []),      # f()
+                1: ('.', False, []),     # return
+                2: ('.', True, []),      # Exception handler
+                3: ('.', False, []),     # return
+                4: ('.', True, []),      # IllegalStateException handler
+                5: ('.', False, [])}     # return
+        instrs = [Instr(pos, kind == 't') for pos, (kind, _, _) in code.items()]
+        handlers = [(b'java/lang/IllegalStateException', 4), (b'java/lang/Exception', 2)]
+        flow = handlerranges.Flow(lambda i: code[i.pos][1], lambda i: code[i.pos][2],
+                                  lambda i: False, lambda i: False)
+        order = handlerranges.layout(instrs, [Item(0, 1)], {instrs[0]: handlers}, lambda i: i.throws, flow)
+        self.assertEqual([i.pos for i in order], [0, 1, 4, 5, 2, 3])
+
+        # a handler whose code goes on past its first return stays in place
+        code[3] = ('.', False, [])
+        code[4] = ('.', True, [7])
+        code[6], code[7] = ('.', False, []), ('.', False, [])
+        instrs = [Instr(pos, kind == 't') for pos, (kind, _, _) in code.items()]
+        order = handlerranges.layout(instrs, [Item(0, 1)], {instrs[0]: handlers}, lambda i: i.throws, flow)
+        self.assertEqual([i.pos for i in order], list(code))
+
+
 class Dalvik:
     def __init__(self, pos, opcode, *args):
         self.pos, self.opcode, self.args = pos, opcode, args
