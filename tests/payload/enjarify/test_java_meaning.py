@@ -472,7 +472,7 @@ def run(args, **kw):
 
 
 class Built:
-    """The fixtures assembled, translated with both option sets, written as
+    """The fixtures assembled, translated with each option set, written as
     jars, and Procyon's Java of the PRETTY jar; made once for all tests."""
 
     def __init__(self, tmp):
@@ -488,16 +488,16 @@ class Built:
         with open(dex, 'rb') as f:
             self.dex = f.read()
         self.classes, self.jars = {}, {}
-        for label, opts in (('pretty', options.PRETTY), ('fast', options.NONE)):
-            classes, errors = translate(self.dex, opts=opts, allowErrors=False)
+        # ALL is what a class too large for the other two gets
+        for label, opts in (('pretty', options.PRETTY), ('fast', options.NONE), ('all', options.ALL)):
+            classes, _ = translate(self.dex, opts=opts, allowErrors=False)
             self.classes[label] = classes
             jar = self.jars[label] = os.path.join(tmp, label + '.jar')
             with zipfile.ZipFile(jar, 'w') as z:
                 for n, data in classes.items():
                     z.writestr(n, data)
         self.java = os.path.join(tmp, 'java')
-        out = run(['java', '-jar', PROCYON, '-jar', self.jars['pretty'], '-o', self.java])
-        self.procyon_log = out
+        run(['java', '-jar', PROCYON, '-jar', self.jars['pretty'], '-o', self.java])
 
     def source(self, name):
         with open(os.path.join(self.java, 't', name + '.java')) as f:
@@ -517,26 +517,31 @@ class Built:
 
 
 _built = None
-_tmp = None
 
 
-def built():
-    global _built, _tmp
+def setUpModule():
+    global _built
     missing = [p for p in (APKTOOL, PROCYON) if not os.path.isfile(p)]
     if missing:
         raise unittest.SkipTest('build the payload first: missing ' + ', '.join(missing))
     for tool in ('java', 'javac', 'javap'):
         if shutil.which(tool) is None:
             raise AssertionError('no %s (scripts/install-deps.sh installs default-jdk-headless)' % tool)
-    if _built is None:
-        _tmp = tempfile.mkdtemp(prefix='veltrum_meaning.')
-        _built = Built(_tmp)
-    return _built
+    tmp = tempfile.mkdtemp(prefix='veltrum_meaning.')
+    try:
+        _built = Built(tmp)
+    except BaseException:
+        shutil.rmtree(tmp, ignore_errors=True)
+        raise
 
 
 def tearDownModule():
-    if _tmp is not None:
-        shutil.rmtree(_tmp, ignore_errors=True)
+    if _built is not None:
+        shutil.rmtree(_built.tmp, ignore_errors=True)
+
+
+def built():
+    return _built
 
 
 def method_code(javap_text, name):
