@@ -444,6 +444,12 @@ def made_classes():
              + b'\x59\xb7' + c.u2(10, 'java/lang/Object', '<init>', '()V')
              + b'\xb3' + c.u2(9, 'p/Iface', 'X', 'Ljava/lang/Object;') + b'\xb1', 2, 1)
     made['p/Iface'] = c.bytes()
+    # One Procyon cannot decompile: its fields get no value at all.
+    c = ClassWriter('p/Constants', access=0x601)
+    c.field(0x19, 'X', 'Ljava/lang/Object;')
+    c.field(0x19, 'N', 'I')
+    c.method(0x8, '<clinit>', '()V', b'\x57\x01\xb3' + c.u2(9, 'p/Constants', 'X', 'Ljava/lang/Object;') + b'\xb1', 2, 0)
+    made['p/Constants'] = c.bytes()
     # R8's lambda class: synthetic, top-level, a name that is no Java name.
     lam = 'p/-$$Lambda$Host$0'
     c = ClassWriter(lam, access=0x1030, interfaces=['java/lang/Runnable'])
@@ -525,7 +531,8 @@ class JavaTest(unittest.TestCase):
     def test_every_source_parses(self):
         r = self.run_
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        names = ['p/-$$Lambda$Host$0', 'p/Host', 'p/Iface', 'p/Pseudo', 'p/Yields', 'p/package-info', 'p/var']
+        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Host', 'p/Iface', 'p/Pseudo', 'p/Yields', 'p/package-info',
+                 'p/var']
         self.assertEqual(java_files(self.out), [n + '.java' for n in names])
         self.check_progress(r.stdout, names)
         self.assertEqual(parse_errors(glob.glob(self.out + '/**/*.java', recursive=True)), {})
@@ -581,6 +588,16 @@ class JavaTest(unittest.TestCase):
         # the listing inside the interface, not after it
         self.assertLess(source.index('// This static initializer could not be decompiled.'), source.rindex('}'))
         self.assertIn('//    11: goto            2', source)
+        # one that Procyon fails on: its listing, and the fields' defaults
+        source = self.source('p/Constants')
+        lines = self.run_.stdout.splitlines()
+        for field, value in (('X', 'Object X = null;'), ('N', 'int N = 0;')):
+            self.assertIn('jad: p.Constants.%s: value not expressible as Java (an interface field without a value); '
+                          'left at its default' % field, lines)
+            self.assertIn(value, source)
+        self.assertIn('//     0: pop', source)
+        self.assertLess(source.index('// This static initializer could not be decompiled.'),
+                        source.index('// Veltrum: its value'))
 
     def test_synthetic_classes(self):
         lam = self.source('p/-$$Lambda$Host$0')

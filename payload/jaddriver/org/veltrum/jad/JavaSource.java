@@ -377,7 +377,8 @@ final class JavaSource {
         List<Comment> marks = new ArrayList<>();
         for (AstNode n : unit.getDescendants()) {
             if ((n instanceof MethodDeclaration || n instanceof ConstructorDeclaration
-                 || n instanceof InstanceInitializer || n instanceof FieldDeclaration)
+                 || n instanceof InstanceInitializer || n instanceof FieldDeclaration
+                 || n instanceof EnumValueDeclaration)
                 && n.getParent() instanceof TypeDeclaration) {
                 members.add(n);
             }
@@ -436,17 +437,24 @@ final class JavaSource {
     /** Procyon's pseudo-code in the tree, replaced member by member. */
     private void knownPseudoCode() {
         Map<AstNode, String> found = new LinkedHashMap<>();
+        String outside = null;
         for (AstNode n : unit.getDescendants()) {
             String what = pseudoCode(n);
             if (what != null) {
                 AstNode member = memberOf(n);
-                if (member != null && !found.containsKey(member)) {
+                while (member != null && !replaceable(member)) {
+                    member = memberOf(member.getParent());
+                }
+                if (member == null) {
+                    outside = outside != null ? outside : what;
+                } else if (!found.containsKey(member)) {
                     found.put(member, what);
                 }
             }
         }
-        for (Map.Entry<AstNode, String> e : found.entrySet()) {
-            replace(e.getKey(), e.getValue());
+        replaceOutermost(found);
+        if (outside != null) {
+            replaceEverything(outside);
         }
     }
 
@@ -610,7 +618,12 @@ final class JavaSource {
                 targets.put(member, "javac: " + p.message);
             }
         }
-        // An outer member replaced takes the inner ones with it.
+        return replaceOutermost(targets) > 0;
+    }
+
+    /** Replaces the members of `targets` that no other one holds (an outer
+     *  member replaced takes the inner ones with it); how many. */
+    private int replaceOutermost(Map<AstNode, String> targets) {
         List<AstNode> outer = new ArrayList<>();
         for (AstNode m : targets.keySet()) {
             boolean inside = false;
@@ -627,7 +640,7 @@ final class JavaSource {
         for (AstNode m : outer) {
             replace(m, targets.get(m));
         }
-        return !outer.isEmpty();
+        return outer.size();
     }
 
     private static AstNode innermost(List<Span> spans, long offset) {
@@ -646,6 +659,9 @@ final class JavaSource {
         }
         if (member instanceof ConstructorDeclaration) {
             return !((ConstructorDeclaration) member).getBody().isNull();
+        }
+        if (member instanceof EnumValueDeclaration) {
+            return !((EnumValueDeclaration) member).getArguments().isEmpty();
         }
         return member instanceof InstanceInitializer || member instanceof FieldDeclaration;
     }
@@ -669,6 +685,15 @@ final class JavaSource {
             notes.add(describe(member) + ": value not expressible as Java (" + oneLine(reason) + "); left at its default");
             return;
         }
+        if (member instanceof EnumValueDeclaration) {
+            // Its arguments come from the type's static initializer.
+            ((EnumValueDeclaration) member).getArguments().clear();
+            member.getParent().insertChildBefore(member, new Comment(
+                " Veltrum: its arguments are not expressible as Java (" + oneLine(reason) + "); left out here",
+                CommentType.SingleLine), Roles.COMMENT);
+            notes.add(describe(member) + ": arguments not expressible as Java (" + oneLine(reason) + "); left out");
+            return;
+        }
         MethodDefinition method = member.getUserData(Keys.METHOD_DEFINITION);
         if (member instanceof MethodDeclaration && inInterface(member) && isTypeInitializer(member)) {
             // No initializer is Java in an interface: the listing stays as a
@@ -686,6 +711,10 @@ final class JavaSource {
                         break;
                     }
                 }
+            }
+            // ... and before the comments that belong to that member.
+            while (next != null && next.getPreviousSibling() instanceof Comment) {
+                next = next.getPreviousSibling();
             }
             for (Comment c : listing(method, reason, "This static initializer")) {
                 parent.insertChildBefore(next != null ? next : member, c, Roles.COMMENT);
@@ -851,10 +880,10 @@ final class JavaSource {
         if (f != null) {
             return binaryName(f.getDeclaringType()) + "." + f.getName();
         }
-        if (member instanceof EntityDeclaration) {
-            return ((EntityDeclaration) member).getName();
-        }
-        return member.toString();
+        String name = member instanceof EntityDeclaration ? ((EntityDeclaration) member).getName() : member.toString();
+        TypeDeclaration owner = member.getParent(TypeDeclaration.class);
+        TypeDefinition t = owner != null ? owner.getUserData(Keys.TYPE_DEFINITION) : null;
+        return t != null ? binaryName(t) + "." + name : name;
     }
 
     static String oneLine(String s) {
