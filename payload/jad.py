@@ -19,7 +19,9 @@ it: <folder>/**/<mask> means every file matching <mask> below <folder>,
 Every class file found goes into one temporary jar under the name its class
 file gives; each Java process resolves types against that whole jar but
 decompiles only its batch of top-level classes (a nested class is written
-inside its outer class's source).  How many processes, their heap and the
+inside its outer class's source; a synthetic top-level class gets its own).
+Every source written is Java to javac's parser: where Procyon's text is not,
+the driver keeps the method's bytecode listing instead (payload/README.md).  How many processes, their heap and the
 batch size come from plan() below; VELTRUM_JAVA_HEAP_MB, VELTRUM_JAD_JVMS and
 VELTRUM_JAD_BATCH override them.
 
@@ -28,6 +30,11 @@ Lines printed (stdout), which the program's window reads:
   jad: <N> classes to decompile in <B> batches (<J> Java processes, heap <H> MB each)
   Decompiling <internal/name>...                    once per top-level class attempted
   jad: <internal/name> skipped after <T> s
+  jad: <binary.Name>.<method>(<parameter types>): not expressible as Java (<why>); kept as a listing
+  jad: <binary.Name>.<field>: value not expressible as Java (<why>); left at its default
+  jad: <binary.Name>: not expressible as Java (<why>); every method kept as a listing
+  jad: <binary.Name>: not expressible as Java (<why>); kept as a comment
+  jad: this Java runtime has no compiler (module jdk.compiler): the sources are not checked with javac's parser
   jad: batch <b> of <B> ran out of memory (Java heap <H> MB, set VELTRUM_JAVA_HEAP_MB to change it); its <n> classes go again in batches of <m>
   jad: batch <b> of <B> ran out of memory (Java heap <H> MB, set VELTRUM_JAVA_HEAP_MB to change it); <n> classes given up
 Exit status 0, or 1 when something failed (a class given up included), 2 for
@@ -83,6 +90,11 @@ MIN_BATCH = 200
 # decompiling one): on 2 cores, two side by side took 1.7x the time of one.
 CORES_PER_JVM = 2
 MAX_JVMS = 8
+# The driver parses every source it writes with javac's parser; reaching its
+# classes directly (JavaParser.OPEN_PACKAGES) costs a fifth of javac's public
+# API, which sets up a whole compiler for each source.
+JAVAC_PARSER = ['--add-exports=jdk.compiler/%s=ALL-UNNAMED' % p
+                for p in ('com.sun.tools.javac.parser', 'com.sun.tools.javac.util')]
 
 
 def plan(cores, memory_mb, classes, heap_mb=None, jvms=None, batch_size=None):
@@ -123,7 +135,7 @@ def plan(cores, memory_mb, classes, heap_mb=None, jvms=None, batch_size=None):
     batches = -(-classes // size) if classes else 0
     jvms_used = max(1, min(want, batches)) if batches else 0
     options = ['-Xmx%dm' % heap, '-Xss4m', '-XX:+UseSerialGC', '-XX:CICompilerCount=2',
-               '-XX:+ExitOnOutOfMemoryError', '-Xshare:auto']
+               '-XX:+ExitOnOutOfMemoryError', '-Xshare:auto'] + JAVAC_PARSER
     return Plan(jvms_used, heap, size, options)
 
 
@@ -169,14 +181,15 @@ from packagelist import in_packages, read_packages  # noqa: E402
 
 # ---------------------------------------------------------------- class files
 
-ACC_SYNTHETIC = 0x1000
-
-
 def class_info(data):
     """(internal name, top-level) of a class file, or None when it is none.
     A class is nested when its own InnerClasses attribute lists it as an
-    inner class; synthetic classes are not top-level either (Procyon
-    writes no source for them)."""
+    inner class: Procyon then writes it inside its outer class's source (a
+    synthetic one too, the driver shows those), and only then; a class that
+    only its outer class lists is no nested class to Procyon.  Every other
+    class is top-level and gets a source of its own, synthetic ones included
+    (R8's lambda classes, switch maps, backports): nothing else holds their
+    code."""
     if data[:4] != b'\xca\xfe\xba\xbe':
         return None
     count = struct.unpack_from('>H', data, 8)[0]
@@ -204,7 +217,7 @@ def class_info(data):
         else:
             return None
         i += 1
-    access, this = struct.unpack_from('>HH', data, pos)
+    this = struct.unpack_from('>H', data, pos + 2)[0]
     name = utf8.get(classes.get(this))
     if name is None:
         return None
@@ -231,8 +244,7 @@ def class_info(data):
                 if inner == this:
                     nested = True
         pos += 6 + length
-    top = not nested and not (access & ACC_SYNTHETIC)
-    return name.decode('utf-8', 'replace'), top
+    return name.decode('utf-8', 'replace'), not nested
 
 
 def is_file(path):
@@ -370,6 +382,7 @@ class Runner:
         self.java_cmd = java_cmd
         self.tmp = tmp
         self.announced = set()
+        self.noted = set()
         self.given_up = 0
         self.failed = False
         self.pending = collections.deque()
@@ -428,6 +441,14 @@ class Runner:
             if name not in self.announced:
                 self.announced.add(name)
                 self.say.out(text)
+            return
+        if text.startswith('@veltrum note '):
+            # "@veltrum note <internal/name or -> <text>": once per run
+            # however often a retried batch says it again
+            parts = text.split(' ', 3)
+            if len(parts) == 4 and (parts[2], parts[3]) not in self.noted:
+                self.noted.add((parts[2], parts[3]))
+                self.say.out('jad: ' + parts[3])
             return
         if text.startswith('@veltrum '):
             parts = text.split(' ', 2)

@@ -7,6 +7,7 @@ and samples/HelloVeltrum.apk), VELTRUM_FIXTURES_DIR (org.dyndns.fules.ck_20.apk)
 """
 
 import filecmp
+import glob
 import os
 import re
 import shutil
@@ -91,12 +92,110 @@ def class_file(name, access=0x21, inner_of_itself=False):
             + struct.pack('>HHHHHHH', access, 2, 4, 0, 0, 0, count) + attrs)
 
 
+class ClassWriter:
+    """Just enough of a class-file writer for hand-made bytecode (version 49:
+    no stack map frames, Procyon reads it as it is)."""
+
+    def __init__(self, name, access=0x21, super_name='java/lang/Object', interfaces=()):
+        self.pool, self.index = [], {}
+        self.name, self.access = name, access
+        self.this = self.cls(name)
+        self.super = self.cls(super_name)
+        self.interfaces = [self.cls(i) for i in interfaces]
+        self.fields, self.methods, self.attrs = [], [], []
+
+    def entry(self, key, data):
+        if key not in self.index:
+            self.pool.append(data)
+            self.index[key] = len(self.pool)
+        return self.index[key]
+
+    def utf8(self, text):
+        b = text.encode()
+        return self.entry(('utf8', text), b'\x01' + struct.pack('>H', len(b)) + b)
+
+    def cls(self, name):
+        return self.entry(('class', name), b'\x07' + struct.pack('>H', self.utf8(name)))
+
+    def string(self, text):
+        return self.entry(('string', text), b'\x08' + struct.pack('>H', self.utf8(text)))
+
+    def ref(self, tag, owner, name, desc):
+        nat = self.entry(('nat', name, desc), b'\x0c' + struct.pack('>HH', self.utf8(name), self.utf8(desc)))
+        return self.entry((tag, owner, name, desc), bytes([tag]) + struct.pack('>HH', self.cls(owner), nat))
+
+    def u2(self, tag, owner, name, desc):
+        """The two bytes of an instruction's field (tag 9) or method (10) operand."""
+        return struct.pack('>H', self.ref(tag, owner, name, desc))
+
+    def attr(self, name, data):
+        return struct.pack('>HI', self.utf8(name), len(data)) + data
+
+    def field(self, access, name, desc):
+        self.fields.append(struct.pack('>HHHH', access, self.utf8(name), self.utf8(desc), 0))
+
+    def method(self, access, name, desc, code, max_stack=4, max_locals=4, handlers=()):
+        """`handlers`: (start, end, handler, caught class) of the exception table."""
+        table = b''.join(struct.pack('>HHHH', a, b, h, self.cls(t)) for a, b, h, t in handlers)
+        body = (struct.pack('>HHI', max_stack, max_locals, len(code)) + code
+                + struct.pack('>H', len(handlers)) + table + struct.pack('>H', 0))
+        self.methods.append(struct.pack('>HHHH', access, self.utf8(name), self.utf8(desc), 1)
+                            + self.attr('Code', body))
+
+    def inner_classes(self, *entries):
+        """(inner, outer or None, simple name or None, flags) as javac lists them."""
+        data = struct.pack('>H', len(entries))
+        for inner, outer, simple, flags in entries:
+            data += struct.pack('>HHHH', self.cls(inner), self.cls(outer) if outer else 0,
+                                self.utf8(simple) if simple else 0, flags)
+        self.attrs.append(self.attr('InnerClasses', data))
+
+    def constructor(self, fields=()):
+        """<init>(field types...): super(), then each field from its parameter."""
+        code = b'\x2a\xb7' + self.u2(10, 'java/lang/Object', '<init>', '()V')
+        for i, (name, desc) in enumerate(fields):
+            code += b'\x2a' + bytes([0x2b + i]) + b'\xb5' + self.u2(9, self.name, name, desc)
+        return code + b'\xb1'
+
+    def bytes(self):
+        body = (struct.pack('>HHHH', self.access, self.this, self.super, len(self.interfaces))
+                + b''.join(struct.pack('>H', i) for i in self.interfaces)
+                + struct.pack('>H', len(self.fields)) + b''.join(self.fields)
+                + struct.pack('>H', len(self.methods)) + b''.join(self.methods)
+                + struct.pack('>H', len(self.attrs)) + b''.join(self.attrs))
+        return (b'\xca\xfe\xba\xbe' + struct.pack('>HHH', 0, 49, len(self.pool) + 1)
+                + b''.join(self.pool) + body)
+
+
+def parse_errors(paths):
+    """javac's parser alone (no attribution, no class files) over `paths`,
+    all in one javac: {path: [its error lines]}, only the files with errors."""
+    errors = {}
+    with tempfile.TemporaryDirectory(prefix='jad_parse.') as tmp:
+        listing = os.path.join(tmp, 'files')
+        with open(listing, 'w', encoding='utf-8') as f:
+            for p in paths:
+                f.write('"%s"\n' % os.path.abspath(p).replace('\\', '\\\\'))
+        r = subprocess.run(['javac', '-proc:none', '-d', tmp, '-Xmaxerrs', '1000000',
+                            '-XDshould-stop.ifError=PARSE', '-XDshould-stop.ifNoError=PARSE', '@' + listing],
+                           capture_output=True, text=True)
+        for line in (r.stdout + r.stderr).splitlines():
+            m = re.match(r'^(.*\.java):\d+: error: ', line)
+            if m:
+                errors.setdefault(m.group(1), []).append(line)
+        if r.returncode != 0 and not errors:
+            raise AssertionError('javac failed without a parse error:\n' + r.stdout + r.stderr)
+    return errors
+
+
 class NamesTest(unittest.TestCase):
     def test_class_info(self):
         table = [
             (class_file('a/b/C'), ('a/b/C', True)),
             (class_file('a/b/C$D', inner_of_itself=True), ('a/b/C$D', False)),
-            (class_file('a/b/C$1', access=0x1021), ('a/b/C$1', False)),   # synthetic
+            # synthetic: top-level unless it lists itself as nested
+            (class_file('a/b/-$$Lambda$C$1', access=0x1031), ('a/b/-$$Lambda$C$1', True)),
+            (class_file('a/b/C$1', access=0x1021, inner_of_itself=True), ('a/b/C$1', False)),
             (b'PK\x03\x04', None),
         ]
         for data, want in table:
@@ -312,6 +411,289 @@ class RunTest(unittest.TestCase):
                                  'after 0.01 s\n' % n.replace('/', '.'))
         self.check_progress(r.stdout, names)
 
+
+
+def made_classes():
+    """Hand-made class files, {internal name: bytes}, of what Procyon writes
+    no Java for, and of synthetic classes."""
+    made = {}
+    # Procyon writes pseudo-code for every method but fine().
+    c = ClassWriter('p/Pseudo')
+    c.method(0x1, '<init>', '()V', c.constructor(), 1, 1)
+    c.method(0x9, 'locks', '(Ljava/lang/Object;)V', b'\x2a\xc2\xb1', 2, 1)      # monitorenter, no exit
+    c.method(0x9, 'hash', '()I', b'\x01\xb6' + c.u2(10, 'java/lang/Object', 'hashCode', '()I') + b'\xac', 2, 0)
+    c.method(0x9, 'fresh', '()Ljava/lang/Object;',                              # new without <init>
+             b'\xbb' + struct.pack('>H', c.cls('java/io/BufferedInputStream')) + b'\xb0', 2, 0)
+    loops = bytes([0x84, 0, 1, 0x1a, 0x10, 3, 0xa1, 0, 18, 0xa7, 0, 15,      # 0: n++; n < 3 -> 24
+                   0x84, 0, 2, 0x1a, 0x10, 10, 0xa1, 0, 6, 0xa7, 0, 3,       # 12: n += 2; n < 10 -> 24
+                   0x1a, 0xac,                                                # 24: return n
+                   0x57, 0xa7, 0xff, 0xf1])                                   # 26: handler of 0..12 -> 12
+    c.method(0x9, 'loops', '(I)I', loops, 2, 1, handlers=[(0, 12, 26, 'java/lang/RuntimeException')])
+    c.method(0x9, 'fine', '(I)I', b'\x1a\x04\x60\xac', 2, 1)                   # return n + 1
+    made['p/Pseudo'] = c.bytes()
+    # Parses as a call, and javac's parser alone says it is none.
+    c = ClassWriter('p/Yields')
+    c.method(0x9, 'yield', '()V', b'\xb1', 0, 0)
+    c.method(0x9, 'f', '()V', b'\xb8' + c.u2(10, 'p/Yields', 'yield', '()V') + b'\xb1', 0, 0)
+    made['p/Yields'] = c.bytes()
+    # An interface's static initializer that is more than field values.
+    c = ClassWriter('p/Iface', access=0x601)
+    c.field(0x19, 'X', 'Ljava/lang/Object;')
+    c.method(0x8, '<clinit>', '()V', bytes([0x03, 0x3b, 0x1a, 0x10, 10, 0xa2, 0, 9, 0x84, 0, 1, 0xa7, 0xff, 0xf7,
+                                            0xbb]) + struct.pack('>H', c.cls('java/lang/Object'))
+             + b'\x59\xb7' + c.u2(10, 'java/lang/Object', '<init>', '()V')
+             + b'\xb3' + c.u2(9, 'p/Iface', 'X', 'Ljava/lang/Object;') + b'\xb1', 2, 1)
+    made['p/Iface'] = c.bytes()
+    # One Procyon cannot decompile: its fields get no value at all.
+    c = ClassWriter('p/Constants', access=0x601)
+    c.field(0x19, 'X', 'Ljava/lang/Object;')
+    c.field(0x19, 'N', 'I')
+    c.method(0x8, '<clinit>', '()V', b'\x57\x01\xb3' + c.u2(9, 'p/Constants', 'X', 'Ljava/lang/Object;') + b'\xb1', 2, 0)
+    made['p/Constants'] = c.bytes()
+    # R8's lambda class: synthetic, top-level, a name that is no Java name.
+    lam = 'p/-$$Lambda$Host$0'
+    c = ClassWriter(lam, access=0x1030, interfaces=['java/lang/Runnable'])
+    c.field(0x1012, 'f$0', 'Lp/Host;')
+    c.method(0x1001, '<init>', '(Lp/Host;)V', c.constructor([('f$0', 'Lp/Host;')]), 2, 2)
+    c.method(0x11, 'run', '()V', b'\x2a\xb4' + c.u2(9, lam, 'f$0', 'Lp/Host;')
+             + b'\xb6' + c.u2(10, 'java/lang/Object', 'hashCode', '()I') + b'\x57\xb1', 2, 1)
+    made[lam] = c.bytes()
+    # Its host, with a synthetic member class (a Kotlin WhenMappings).
+    c = ClassWriter('p/Host')
+    c.method(0x1, '<init>', '()V', c.constructor(), 1, 1)
+    c.method(0x1, 'task', '()Ljava/lang/Runnable;', b'\xbb' + struct.pack('>H', c.cls(lam)) + b'\x59\x2a\xb7'
+             + c.u2(10, lam, '<init>', '(Lp/Host;)V') + b'\xb0', 3, 1)
+    c.inner_classes(('p/Host$Map', 'p/Host', 'Map', 0x1018))
+    made['p/Host'] = c.bytes()
+    c = ClassWriter('p/Host$Map', access=0x1030)
+    c.method(0x8, 'seven', '()I', b'\x10\x07\xac', 1, 0)
+    c.inner_classes(('p/Host$Map', 'p/Host', 'Map', 0x1018))
+    made['p/Host$Map'] = c.bytes()
+    # What javac makes of a package-info.java: a synthetic interface.
+    c = ClassWriter('p/package-info', access=0x1600)
+    c.attrs.append(c.attr('RuntimeVisibleAnnotations', struct.pack('>HHH', 1, c.utf8('Ljava/lang/Deprecated;'), 0)))
+    made['p/package-info'] = c.bytes()
+    # No Java whatever its members: a class may not be named var.
+    c = ClassWriter('p/var')
+    c.method(0x9, 'g', '(I)I', b'\x1a\x04\x60\xac', 2, 1)
+    made['p/var'] = c.bytes()
+    return made
+
+
+def method_text(source, signature):
+    """The lines from the one declaring `signature` to its closing brace."""
+    start = source.rindex('\n', 0, source.index(signature)) + 1
+    return source[start:source.index('\n    }\n', start) + 6]
+
+
+def code_lines(text):
+    """The lines of `text` that are neither blank nor a // comment."""
+    return [l for l in text.splitlines() if l.strip() and not l.strip().startswith('//')]
+
+
+class JavaTest(unittest.TestCase):
+    """Every source jad writes is Java to javac's parser: Procyon's
+    pseudo-code gives way to the method's listing, synthetic classes get
+    their sources."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(os.path.join(DATA, 'lib', 'veltrum-jad.jar')):
+            raise unittest.SkipTest('missing %s' % DATA)
+        if not shutil.which('javac'):
+            raise unittest.SkipTest('no javac')
+        cls.work = tempfile.mkdtemp(prefix='jad_java.')
+        cls.classes = os.path.join(cls.work, 'classes')
+        for name, data in made_classes().items():
+            path = os.path.join(cls.classes, name + '.class')
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'wb') as f:
+                f.write(data)
+        cls.run_, cls.out = cls.jad('out')
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    @classmethod
+    def jad(cls, out, env=None):
+        e = dict(os.environ)
+        e.update(env or {})
+        dest = os.path.join(cls.work, out)
+        r = subprocess.run(['sh', './jad', '-o', '-r', '-sjava', '-d' + dest, cls.classes + '/**/*.class'],
+                           cwd=DATA, env=e, capture_output=True, text=True, timeout=300)
+        return r, dest
+
+    def source(self, name, out=None):
+        with open(os.path.join(out or self.out, name + '.java'), encoding='utf-8') as f:
+            return f.read()
+
+    def test_every_source_parses(self):
+        r = self.run_
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Host', 'p/Iface', 'p/Pseudo', 'p/Yields', 'p/package-info',
+                 'p/var']
+        self.assertEqual(java_files(self.out), [n + '.java' for n in names])
+        self.check_progress(r.stdout, names)
+        self.assertEqual(parse_errors(glob.glob(self.out + '/**/*.java', recursive=True)), {})
+        # the check itself: a file Procyon wrote before gives an error
+        broken = os.path.join(self.work, 'Broken.java')
+        with open(broken, 'w') as f:
+            f.write('class Broken { int f(boolean b) { iftrue(Label_1:)(b); return 0; } }\n')
+        self.assertEqual(list(parse_errors([broken])), [broken])
+
+    def check_progress(self, output, names):
+        decompiling = [l for l in output.splitlines() if l.startswith('Decompiling ')]
+        self.assertEqual(sorted(decompiling), ['Decompiling %s...' % n for n in names], output)
+
+    def test_pseudo_code_becomes_the_listing(self):
+        source = self.source('p/Pseudo')
+        lines = self.run_.stdout.splitlines()
+        table = [   # method, why, pseudo-code Procyon wrote, a line of the listing
+            ('locks(Object)', 'the bytecode instruction monitorenter', 'monitorenter(', '1: monitorenter'),
+            ('hash()', 'a member of null', 'null.hashCode', '1: invokevirtual   java/lang/Object.hashCode:()I'),
+            ('fresh()', 'the bytecode instruction new', 'new(', '0: new             Ljava/io/BufferedInputStream;'),
+            ('loops(int)', 'the bytecode instruction iftrue', 'iftrue(', '27: goto            12'),
+        ]
+        for method, why, pseudo, listed in table:
+            self.assertIn('jad: p.Pseudo.%s: not expressible as Java (%s); kept as a listing' % (method, why),
+                          lines, method)
+            name = method.split('(')[0]
+            text = method_text(source, ' %s(' % name)
+            self.assertIn('// This method could not be decompiled.', text, method)
+            self.assertIn('// Veltrum: the decompiler\'s text for it is not Java (%s).' % why, text, method)
+            self.assertRegex(text, r'\n\s*// +' + re.escape(listed) + r'\n', method)
+            self.assertEqual([l.strip() for l in code_lines(text)[1:]],
+                             ['throw new IllegalStateException("An error occurred while decompiling this method.");',
+                              '}'], method)
+            self.assertNotIn(pseudo, '\n'.join(code_lines(source)), method)
+        self.assertIn('return n + 1;', method_text(source, ' fine('))
+        listed = [l for l in lines if 'not expressible as Java' in l and 'p.Pseudo.' in l]
+        self.assertEqual(len(listed), len(table), self.run_.stdout)
+
+    def test_what_only_javac_finds(self):
+        source = self.source('p/Yields')
+        self.assertTrue(any(l.startswith('jad: p.Yields.f(): not expressible as Java (javac: ')
+                            and l.endswith('; kept as a listing') for l in self.run_.stdout.splitlines()),
+                        self.run_.stdout)
+        self.assertIn('0: invokestatic    p/Yields.yield:()V', method_text(source, ' f('))
+        self.assertIn('public static void yield() {', source)
+
+    def test_interface_initializer(self):
+        source = self.source('p/Iface')
+        self.assertIn('jad: p.Iface.<clinit>(): not expressible as Java (a static initializer in an interface); '
+                      'kept as a listing in a comment', self.run_.stdout.splitlines())
+        self.assertIn('Object X = new Object();', source)
+        self.assertNotIn('static {', source)
+        # the listing inside the interface, not after it
+        self.assertLess(source.index('// This static initializer could not be decompiled.'), source.rindex('}'))
+        self.assertIn('//    11: goto            2', source)
+        # one that Procyon fails on: its listing, and the fields' defaults
+        source = self.source('p/Constants')
+        lines = self.run_.stdout.splitlines()
+        for field, value in (('X', 'Object X = null;'), ('N', 'int N = 0;')):
+            self.assertIn('jad: p.Constants.%s: value not expressible as Java (an interface field without a value); '
+                          'left at its default' % field, lines)
+            self.assertIn(value, source)
+        self.assertIn('//     0: pop', source)
+        self.assertLess(source.index('// This static initializer could not be decompiled.'),
+                        source.index('// Veltrum: its value'))
+
+    def test_synthetic_classes(self):
+        lam = self.source('p/-$$Lambda$Host$0')
+        # a Java name, a source of its own, every member shown as it is
+        self.assertIn('final class _$$Lambda$Host$0 implements Runnable', lam)
+        self.assertNotIn('synthetic class', lam)
+        self.assertIn('private final /* synthetic */ Host f$0;', lam)
+        self.assertEqual([l.strip() for l in code_lines(method_text(lam, ' _$$Lambda$Host$0('))],
+                         ['public _$$Lambda$Host$0(final Host f$0) {', 'this.f$0 = f$0;', '}'])
+        self.assertIn('this.f$0.hashCode();', lam)
+        # a package-info class as the file it came from
+        self.assertEqual(code_lines(self.source('p/package-info')), ['@Deprecated', 'package p;'])
+        host = self.source('p/Host')
+        # the same name where the host uses it; its synthetic member class inside it
+        self.assertIn('return new _$$Lambda$Host$0(this);', host)
+        self.assertIn('class Map', host)
+        self.assertIn('return 7;', host)
+
+    def test_nothing_java_left(self):
+        source = self.source('p/var')
+        self.assertTrue(source.startswith('// Veltrum: p.var could not be decompiled to Java (javac: '), source)
+        self.assertEqual(code_lines(source), [])
+        self.assertIn('//     public static int g(final int n) {', source)
+        self.assertTrue(any(l.startswith('jad: p.var: not expressible as Java (javac: ') and l.endswith('; kept as a comment')
+                            for l in self.run_.stdout.splitlines()), self.run_.stdout)
+
+    def test_runtime_without_compiler(self):
+        # a runtime made without jdk.compiler: the look at Procyon's tree stays
+        r, out = self.jad('no compiler', env={'JDK_JAVA_OPTIONS': '--limit-modules java.se'})
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        lines = r.stdout.splitlines()
+        self.assertEqual(lines.count("jad: this Java runtime has no compiler (module jdk.compiler): "
+                                     "the sources are not checked with javac's parser"), 1, r.stdout)
+        self.assertIn('jad: p.Pseudo.locks(Object): not expressible as Java (the bytecode instruction '
+                      'monitorenter); kept as a listing', lines)
+        self.assertIn('yield();', self.source('p/Yields', out))
+        self.assertFalse([l for l in lines if 'p.Yields' in l])
+
+
+class FixturesJavaTest(unittest.TestCase):
+    """The sample and every real fixture with code: one source per top-level
+    class, synthetic ones included, each one Java to javac's parser."""
+
+    def test_fixtures(self):
+        apks = [SAMPLE] + sorted(glob.glob(os.path.join(FIXTURES, '*.apk')))
+        if not os.path.exists(os.path.join(DATA, 'jad')) or not os.path.exists(SAMPLE):
+            self.skipTest('missing %s or %s' % (DATA, SAMPLE))
+        if not shutil.which('javac'):
+            self.skipTest('no javac')
+        synthetic = 0
+        with tempfile.TemporaryDirectory(prefix='jad_fixtures.') as work:
+            for apk in apks:
+                with zipfile.ZipFile(apk) as z:
+                    if not any(re.match(r'classes\d*\.dex$', n) for n in z.namelist()):
+                        continue
+                with self.subTest(apk=os.path.basename(apk)):
+                    jar, folder = dex2jar(apk, work)
+                    top = []
+                    with zipfile.ZipFile(jar) as z:
+                        for n in z.namelist():
+                            if n.endswith('.class'):
+                                data = z.read(n)
+                                name, is_top = jad.class_info(data)
+                                if is_top:
+                                    top.append(name)
+                                    synthetic += bool(struct.unpack_from('>H', data, class_access(data))[0] & 0x1000)
+                    dest = os.path.join(work, os.path.basename(apk) + ' src')
+                    r = subprocess.run(['sh', './jad', '-o', '-r', '-sjava', '-d' + dest, folder + '/**/*.class'],
+                                       cwd=DATA, capture_output=True, text=True, timeout=600)
+                    self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                    self.assertEqual(java_files(dest), sorted(n + '.java' for n in top))
+                    files = [os.path.join(dest, f) for f in java_files(dest)]
+                    self.assertEqual(parse_errors(files), {})
+        # the synthetic top-level classes were among them
+        self.assertGreater(synthetic, 0)
+
+
+def class_access(data):
+    """Where a class file's access flags are (after its constant pool)."""
+    count = struct.unpack_from('>H', data, 8)[0]
+    pos, i = 10, 1
+    while i < count:
+        tag = data[pos]
+        if tag == 1:
+            pos += 3 + struct.unpack_from('>H', data, pos + 1)[0]
+        elif tag in (7, 8, 16, 19, 20):
+            pos += 3
+        elif tag == 15:
+            pos += 4
+        elif tag in (5, 6):
+            pos += 9
+            i += 1
+        else:
+            pos += 5
+        i += 1
+    return pos
 
 if __name__ == '__main__':
     unittest.main()

@@ -12,8 +12,15 @@
  * are those of `java -jar procyon.jar -jar <jar> -o <folder>` with no other
  * option.
  *
+ * Every source written is Java that javac's parser takes (JavaSource: where
+ * Procyon's text is not, methods become their bytecode listing); a
+ * synthetic top-level class gets its source like any other.
+ *
  * Standard output, one whole line each, flushed:
  *   Decompiling <internal/name>...      before a class is started
+ *   @veltrum note <internal/name> <text>  a line for the user about the class
+ *                                       (a method kept as a listing); before its done
+ *   @veltrum note - <text>              the same, about the whole run
  *   @veltrum done <internal/name>       its source is written
  *   @veltrum timeout <internal/name>    it took longer than the limit: abandoned, no file
  *   @veltrum notype <internal/name>     Procyon did not take it for a top-level class
@@ -37,14 +44,12 @@ import com.strobel.assembler.metadata.TypeDefinition;
 import com.strobel.assembler.metadata.TypeReference;
 import com.strobel.decompiler.DecompilationOptions;
 import com.strobel.decompiler.DecompilerSettings;
-import com.strobel.decompiler.PlainTextOutput;
 import com.strobel.decompiler.languages.java.JavaFormattingOptions;
 
 import java.io.File;
 import java.io.IOException;
 import java.io.OutputStreamWriter;
 import java.io.PrintStream;
-import java.io.StringWriter;
 import java.io.Writer;
 import java.nio.charset.Charset;
 import java.nio.file.Files;
@@ -101,16 +106,22 @@ public final class Driver {
     }
 
     /** What a worker hands back: the source text, or null when Procyon did
-     *  not take the name for a top-level class. */
+     *  not take the name for a top-level class, and the lines for the user. */
     static final class Result {
         final String name;
         final String text;
         final Throwable error;
+        final List<String> notes;
 
         Result(String name, String text, Throwable error) {
+            this(name, text, error, java.util.Collections.emptyList());
+        }
+
+        Result(String name, String text, Throwable error, List<String> notes) {
             this.name = name;
             this.text = text;
             this.error = error;
+            this.notes = notes;
         }
     }
 
@@ -129,11 +140,13 @@ public final class Driver {
     static final class Worker extends Thread {
         final SynchronousQueue<Task> tasks = new SynchronousQueue<>();
         final DecompilationOptions options;
+        final JavaParser parser;
         volatile boolean abandoned;
 
-        Worker(DecompilationOptions options, int number) {
+        Worker(DecompilationOptions options, JavaParser parser, int number) {
             super("veltrum-jad-worker-" + number);
             this.options = options;
+            this.parser = parser;
             setDaemon(true);
         }
 
@@ -148,7 +161,7 @@ public final class Driver {
                 }
                 Result result;
                 try {
-                    result = decompile(task.metadata, task.name, options);
+                    result = decompile(task.metadata, task.name, options, parser);
                 } catch (OutOfMemoryError e) {
                     // -XX:+ExitOnOutOfMemoryError normally ends the process first.
                     Runtime.getRuntime().halt(EXIT_OUT_OF_MEMORY);
@@ -170,8 +183,7 @@ public final class Driver {
         }
     }
 
-    static Result decompile(MetadataSystem metadata, String name, DecompilationOptions options) {
-        DecompilerSettings settings = options.getSettings();
+    static Result decompile(MetadataSystem metadata, String name, DecompilationOptions options, JavaParser parser) {
         TypeReference type = metadata.lookupType(name);
         TypeDefinition resolved;
         if (type == null || (resolved = type.resolve()) == null) {
@@ -179,22 +191,14 @@ public final class Driver {
             return new Result(name, null, null);
         }
         DeobfuscationUtilities.processType(resolved);
-        if (resolved.isNested() || resolved.isAnonymous() || resolved.isSynthetic()) {
+        // Synthetic top-level classes (R8's lambda classes, switch maps,
+        // backports) are decompiled too: Procyon's own driver skips them,
+        // and nothing else holds their code.
+        if (resolved.isNested() || resolved.isAnonymous()) {
             return new Result(name, null, null);
         }
-        StringWriter writer = new StringWriter(8192);
-        PlainTextOutput output = new PlainTextOutput(writer);
-        output.setUnicodeOutputEnabled(settings.isUnicodeOutputEnabled());
-        try {
-            settings.getLanguage().decompileType(resolved, output, options);
-        } catch (OutOfMemoryError | ThreadDeath e) {
-            throw e;
-        } catch (Throwable t) {
-            // Procyon's driver keeps what it wrote before the failure.
-            t.printStackTrace();
-            return new Result(name, writer.toString(), null);
-        }
-        return new Result(name, writer.toString(), null);
+        JavaSource.Outcome source = JavaSource.decompile(resolved, options, parser);
+        return new Result(name, source.text, null, source.notes);
     }
 
     static void line(String text) {
@@ -255,6 +259,16 @@ public final class Driver {
         return options;
     }
 
+    /** javac's parser for one worker (an abandoned one may still be using
+     *  its own), or null when the runtime has none. */
+    static JavaParser parser() {
+        try {
+            return JavaParser.create();
+        } catch (LinkageError e) {
+            return null;       // not even javax.tools in this runtime
+        }
+    }
+
     public static void main(String[] args) throws Exception {
         if (args.length != 4) {
             System.err.println("usage: Driver <classes.jar> <output folder> <list of names> <seconds per class>");
@@ -273,9 +287,15 @@ public final class Driver {
         DecompilationOptions options = options(jar);
         ITypeLoader loader = options.getSettings().getTypeLoader();
 
+        JavaParser parser = parser();
+        if (parser == null) {
+            line("@veltrum note - this Java runtime has no compiler (module jdk.compiler): "
+                 + "the sources are not checked with javac's parser");
+        }
+
         List<Worker> abandoned = new ArrayList<>();
         int workers = 0;
-        Worker worker = new Worker(options, ++workers);
+        Worker worker = new Worker(options, parser, ++workers);
         worker.start();
         MetadataSystem metadata = new NoRetryMetadataSystem(loader);
         int sinceCache = 0;
@@ -296,7 +316,8 @@ public final class Driver {
                     System.exit(EXIT_STUCK);
                 }
                 // The abandoned thread may have left the cache half-filled.
-                worker = new Worker(options, ++workers);
+                parser = parser();
+                worker = new Worker(options, parser, ++workers);
                 worker.start();
                 metadata = new NoRetryMetadataSystem(loader);
                 sinceCache = 0;
@@ -310,6 +331,9 @@ public final class Driver {
             } else {
                 try {
                     write(out, name, result.text);
+                    for (String note : result.notes) {
+                        line("@veltrum note " + name + " " + note);
+                    }
                     line("@veltrum done " + name);
                 } catch (IOException e) {
                     System.err.println("jad: cannot write the source of " + name + ": " + e.getMessage());
