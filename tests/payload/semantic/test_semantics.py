@@ -273,6 +273,36 @@ def outcome(r):
     return text
 
 
+# Programs whose Java still does something else, and why.  Each is run all
+# the same: while it fails it is reported as skipped with its reason, and the
+# day it passes the test fails until it is taken off this list.
+KNOWN = {
+    'Arrays': 'Procyon types `Object[] o = new String[1]` as String[], so the store '
+              'that throws ArrayStoreException is no Java',
+    'Enums': 'D8 keeps the ordinal 1 and ALPHA\'s argument in one register: the constant '
+             'hoisted into a local of <clinit> is no enum argument (constants where they '
+             'are used come with the local names)',
+    'FinallyReturn': "Procyon's finally reconstruction of try-with-resources and of a "
+                     "return inside try/finally",
+    'InnerClasses': "Procyon's generic inference: ArrayList<Object> for a List<String>",
+    'LambdaNew': "R8's synthetic lambda bodies ($r8$lambda$...) are synthetic members "
+                 "Procyon leaves out of the host class",
+    'LambdaOld': "D8's -$$Lambda$ classes are named with a character no Java name has",
+    'NewArgs': 'Procyon computes a constructor\'s branching arguments before `new`, '
+               'which initialises the class later than the bytecode does',
+    'NullReceiver': "Procyon drops the cast of a null receiver (`((Object) null).hashCode()` "
+                    "becomes `null.hashCode()`, as it does for javac's own classes) and "
+                    "writes `synchronized (null)`",
+    'Switches': 'Procyon loses the fall-through from a switch case into the step of its '
+                'loop (tokens() loops forever); no try block is involved',
+    'Ternaries': "Procyon gives up on one cmp-long result tested twice (`lcmp(...)`) and "
+                 "writes cmpl-double's `!(a >= b)` as `a < b`, which differs for NaN",
+    'TryLoop': "Procyon's finally reconstruction in a loop with break, continue and return "
+               "(the finally runs twice), and a return at the end of a retry loop's try "
+               "that it drops",
+}
+
+
 class SemanticsTest(unittest.TestCase):
     pipeline = None
 
@@ -287,6 +317,17 @@ class SemanticsTest(unittest.TestCase):
         cls.pipeline = Pipeline(program_names())
 
     def check_program(self, name):
+        if name not in KNOWN:
+            return self.check_java(name)
+        try:
+            self.check_java(name)
+        except self.failureException as failure:
+            if 'the program itself is wrong' in str(failure) or 'jad wrote no Java' in str(failure):
+                raise
+            self.skipTest('known: %s (%s)' % (KNOWN[name], str(failure).split('\n')[0]))
+        self.fail('%s now does what the bytecode does: take it off KNOWN' % name)
+
+    def check_java(self, name):
         p = self.pipeline
         if name not in p.names:
             self.skipTest('not among VELTRUM_SEMANTIC_PROGRAMS')
