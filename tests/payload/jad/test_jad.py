@@ -1,9 +1,11 @@
 """The jad launcher (payload/jad, payload/jad.py, the driver in
-payload/jaddriver): its plan, the library package list, and real runs of the
-built payload on the sample and a fixture app.
+payload/jaddriver): its plan, the library package list, real runs of the
+built payload on the sample and a fixture app, and that every source it
+writes is Java to javac's parser: hand-made class files Procyon writes
+pseudo-code for, synthetic classes, and the sample and every fixture app.
 
 Environment: VELTRUM_SOURCE_DIR, VELTRUM_BINARY_DIR (the build: payload/Data
-and samples/HelloVeltrum.apk), VELTRUM_FIXTURES_DIR (org.dyndns.fules.ck_20.apk).
+and samples/HelloVeltrum.apk), VELTRUM_FIXTURES_DIR (the fixture APKs).
 """
 
 import filecmp
