@@ -637,6 +637,8 @@ class JavaTest(unittest.TestCase):
                       'monitorenter); kept as a listing', lines)
         self.assertIn('yield();', self.source('p/Yields', out))
         self.assertFalse([l for l in lines if 'p.Yields' in l])
+        # names are made Java names all the same
+        self.assertIn('final class _$$Lambda$Host$0 implements Runnable', self.source('p/-$$Lambda$Host$0', out))
 
 
 class FixturesJavaTest(unittest.TestCase):

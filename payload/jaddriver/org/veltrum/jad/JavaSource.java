@@ -12,14 +12,14 @@
  *
  *  1. Procyon's tree is searched for the pseudo-code it is known to write
  *     (some of it parses, `monitorenter(x)`, and is still no Java).
+ *     Names that cannot be Java names (R8's `-$$Lambda$Foo$1`,
+ *     `Collection$-EL`, keywords) are changed, the same way in every source.
  *  2. The text is parsed with javac's parser (JavaParser).  Nearly every
  *     source passes here and costs nothing more.
- *  3. A source that fails: names that cannot be Java names (R8's
- *     `-$$Lambda$Foo$1`, `Collection$-EL`, keywords) are changed the same way
- *     in every source, and the text parsed again; then the member around
- *     each error (innermost method, constructor, initializer, field) is
- *     replaced, a few rounds, moving outwards when an error stays; then
- *     every member of the type; and last the whole text becomes a comment.
+ *  3. A source that fails: the member around each error (innermost method,
+ *     constructor, initializer, field, enum constant) is replaced, a few
+ *     rounds, moving outwards when an error stays; then every member of the
+ *     type; and last the whole text becomes a comment.
  *
  * Every replacement gives one line for the user (Outcome.notes).
  */
@@ -162,6 +162,7 @@ final class JavaSource {
             chooseThrownName();
             knownPseudoCode();
         }
+        javaNames();
 
         String text = render();
         if (text == null) {
@@ -178,13 +179,6 @@ final class JavaSource {
         List<JavaParser.Problem> problems = check(text);
         if (problems.isEmpty()) {
             return new Outcome(text, notes);
-        }
-        if (javaNames()) {
-            text = render();
-            problems = text == null ? null : check(text);
-            if (problems != null && problems.isEmpty()) {
-                return new Outcome(text, notes);
-            }
         }
         for (int round = 0; round < ROUNDS && text != null; round++) {
             List<Span> spans = new ArrayList<>();
@@ -528,7 +522,9 @@ final class JavaSource {
         Flags.Flag.VOLATILE, Flags.Flag.SYNCHRONIZED, Flags.Flag.NATIVE, Flags.Flag.STRICTFP);
 
     /** Every name javac cannot take made one it can, the same way in every
-     *  source, and flags that are no modifiers dropped; whether any changed. */
+     *  source (a name is changed wherever it appears, declaration and uses,
+     *  by the same rule), and flags that are no modifiers dropped; whether
+     *  any changed.  A Java name is left as it is. */
     private boolean javaNames() {
         boolean changed = false;
         List<AstNode> drop = new ArrayList<>();
