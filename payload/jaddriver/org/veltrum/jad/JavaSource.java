@@ -120,7 +120,7 @@ final class JavaSource {
     /** Members already replaced: an error that stays inside one moves out. */
     private final Set<AstNode> replaced = java.util.Collections.newSetFromMap(new IdentityHashMap<>());
     private CompilationUnit unit;
-    private String thrown = "IllegalStateException";
+    private String thrown;
     private boolean outlined;
 
     private JavaSource(TypeDefinition type, DecompilationOptions options, JavaParser parser) {
@@ -152,14 +152,12 @@ final class JavaSource {
                 return new Outcome("// Veltrum: " + binaryName(type) + " could not be decompiled: "
                                    + oneLine(t.toString()) + "\n", notes);
             }
-            chooseThrownName();
             replaceEverything(failure);
         } else {
             Outcome info = packageInfo();
             if (info != null) {
                 return info;
             }
-            chooseThrownName();
             knownPseudoCode();
         }
         javaNames();
@@ -311,7 +309,11 @@ final class JavaSource {
 
     /** The thrown exception's name as written: the simple name unless the
      *  source has a type or an import of that name. */
-    private void chooseThrownName() {
+    private String thrownName() {
+        if (thrown != null) {
+            return thrown;
+        }
+        thrown = "IllegalStateException";
         for (AstNode n : unit.getDescendants()) {
             String simple = null;
             if (n instanceof TypeDeclaration) {
@@ -322,9 +324,10 @@ final class JavaSource {
             }
             if ("IllegalStateException".equals(simple)) {
                 thrown = "java.lang.IllegalStateException";
-                return;
+                break;
             }
         }
+        return thrown;
     }
 
     // ------------------------------------------------------------ rendering
@@ -724,7 +727,7 @@ final class JavaSource {
             body.addChild(c, Roles.COMMENT);
         }
         ThrowStatement t = new ThrowStatement(new ObjectCreationExpression(
-            Expression.MYSTERY_OFFSET, new SimpleType(thrown),
+            Expression.MYSTERY_OFFSET, new SimpleType(thrownName()),
             new PrimitiveExpression(Expression.MYSTERY_OFFSET, "An error occurred while decompiling this method.")));
         if (member instanceof InstanceInitializer || isTypeInitializer(member)) {
             // An initializer must be able to complete normally.
