@@ -25,10 +25,12 @@
  */
 package org.veltrum.jad;
 
+import com.strobel.assembler.metadata.DynamicCallSite;
 import com.strobel.assembler.metadata.FieldDefinition;
 import com.strobel.assembler.metadata.Flags;
 import com.strobel.assembler.metadata.IMemberDefinition;
 import com.strobel.assembler.metadata.MethodDefinition;
+import com.strobel.assembler.metadata.MethodHandle;
 import com.strobel.assembler.metadata.ParameterDefinition;
 import com.strobel.assembler.metadata.TypeDefinition;
 import com.strobel.decompiler.DecompilationOptions;
@@ -270,6 +272,8 @@ final class JavaSource {
         context.setCurrentType(type);
         context.setSettings(settings);
         showSynthetic(type, false, context.getForcedVisibleMembers());
+        Set<MethodDefinition> lambdaBodies = java.util.Collections.newSetFromMap(new IdentityHashMap<>());
+        showLambdaBodies(type, context.getForcedVisibleMembers(), lambdaBodies);
         AstBuilder builder = new AstBuilder(context);
         builder.setDecompileMethodBodies(bodies);
         builder.addType(type);
@@ -288,7 +292,57 @@ final class JavaSource {
         } else if (bodies) {
             builder.runTransformations(null);
         }
+        if (bodies && !lambdaBodies.isEmpty()) {
+            dropInlinedLambdaBodies(built, lambdaBodies);
+        }
         return built;
+    }
+
+    /** A lambda's body is a synthetic method `lambda$...` of its class.
+     *  Where javac's invokedynamic calls it, Procyon writes the lambda in its
+     *  place and hides the method; D8 and R8 call it from a lambda class of
+     *  their own (`-$$Lambda$Foo$1`, synthetic), and Procyon would hide it all
+     *  the same: the lambda's code would be nowhere.  So they are shown, and
+     *  those written as lambdas dropped again afterwards. */
+    private static void showLambdaBodies(TypeDefinition t, Set<IMemberDefinition> shown, Set<MethodDefinition> bodies) {
+        for (MethodDefinition m : t.getDeclaredMethods()) {
+            if (m.isSynthetic() && !m.isBridgeMethod() && m.getName().startsWith("lambda$") && shown.add(m)) {
+                bodies.add(m);
+            }
+        }
+        for (TypeDefinition nested : t.getDeclaredTypes()) {
+            showLambdaBodies(nested, shown, bodies);
+        }
+    }
+
+    private static void dropInlinedLambdaBodies(CompilationUnit unit, Set<MethodDefinition> bodies) {
+        Set<MethodDefinition> called = java.util.Collections.newSetFromMap(new IdentityHashMap<>());
+        for (AstNode n : unit.getDescendants()) {
+            DynamicCallSite site = n.getUserData(Keys.DYNAMIC_CALL_SITE);
+            if (site == null) {
+                continue;
+            }
+            for (Object argument : site.getBootstrapArguments()) {
+                if (argument instanceof MethodHandle) {
+                    MethodDefinition target = ((MethodHandle) argument).getMethod().resolve();
+                    if (target != null) {
+                        called.add(target);
+                    }
+                }
+            }
+        }
+        List<AstNode> drop = new ArrayList<>();
+        for (AstNode n : unit.getDescendants()) {
+            if (n instanceof MethodDeclaration) {
+                MethodDefinition m = n.getUserData(Keys.METHOD_DEFINITION);
+                if (m != null && bodies.contains(m) && called.contains(m)) {
+                    drop.add(n);
+                }
+            }
+        }
+        for (AstNode n : drop) {
+            n.remove();
+        }
     }
 
     /** A synthetic type's source is the only place its code appears (an R8
