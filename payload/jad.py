@@ -31,9 +31,12 @@ Lines printed (stdout), which the program's window reads:
   Decompiling <internal/name>...                    once per top-level class attempted
   jad: <internal/name> skipped after <T> s
   jad: <binary.Name>.<method>(<parameter types>): not expressible as Java (<why>); kept as a listing
+  jad: <binary.Name>.<clinit>(): not expressible as Java (a static initializer in an interface); kept as a listing in a comment
   jad: <binary.Name>.<field>: value not expressible as Java (<why>); left at its default
+  jad: <binary.Name>.<CONSTANT>: arguments not expressible as Java (<why>); left out
   jad: <binary.Name>: not expressible as Java (<why>); every method kept as a listing
   jad: <binary.Name>: not expressible as Java (<why>); kept as a comment
+  jad: <binary.Name>: not checked, javac's parser failed: <error>
   jad: this Java runtime has no compiler (module jdk.compiler): the sources are not checked with javac's parser
   jad: batch <b> of <B> ran out of memory (Java heap <H> MB, set VELTRUM_JAVA_HEAP_MB to change it); its <n> classes go again in batches of <m>
   jad: batch <b> of <B> ran out of memory (Java heap <H> MB, set VELTRUM_JAVA_HEAP_MB to change it); <n> classes given up

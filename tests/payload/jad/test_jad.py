@@ -1,9 +1,11 @@
 """The jad launcher (payload/jad, payload/jad.py, the driver in
-payload/jaddriver): its plan, the library package list, and real runs of the
-built payload on the sample and a fixture app.
+payload/jaddriver): its plan, the library package list, real runs of the
+built payload on the sample and a fixture app, and that every source it
+writes is Java to javac's parser: hand-made class files Procyon writes
+pseudo-code for, synthetic classes, and the sample and every fixture app.
 
 Environment: VELTRUM_SOURCE_DIR, VELTRUM_BINARY_DIR (the build: payload/Data
-and samples/HelloVeltrum.apk), VELTRUM_FIXTURES_DIR (org.dyndns.fules.ck_20.apk).
+and samples/HelloVeltrum.apk), VELTRUM_FIXTURES_DIR (the fixture APKs).
 """
 
 import filecmp
@@ -456,11 +458,14 @@ def made_classes():
     c.field(0x1012, 'f$0', 'Lp/Host;')
     c.method(0x1001, '<init>', '(Lp/Host;)V', c.constructor([('f$0', 'Lp/Host;')]), 2, 2)
     c.method(0x11, 'run', '()V', b'\x2a\xb4' + c.u2(9, lam, 'f$0', 'Lp/Host;')
-             + b'\xb6' + c.u2(10, 'java/lang/Object', 'hashCode', '()I') + b'\x57\xb1', 2, 1)
+             + b'\xb6' + c.u2(10, 'p/Host', 'lambda$task$0', '()V') + b'\xb1', 1, 1)
     made[lam] = c.bytes()
-    # Its host, with a synthetic member class (a Kotlin WhenMappings).
+    # Its host: the lambda's body, and a synthetic member class (a Kotlin
+    # WhenMappings).
     c = ClassWriter('p/Host')
     c.method(0x1, '<init>', '()V', c.constructor(), 1, 1)
+    c.method(0x1001, 'lambda$task$0', '()V',
+             b'\x2a\xb6' + c.u2(10, 'java/lang/Object', 'hashCode', '()I') + b'\x57\xb1', 1, 1)
     c.method(0x1, 'task', '()Ljava/lang/Runnable;', b'\xbb' + struct.pack('>H', c.cls(lam)) + b'\x59\x2a\xb7'
              + c.u2(10, lam, '<init>', '(Lp/Host;)V') + b'\xb0', 3, 1)
     c.inner_classes(('p/Host$Map', 'p/Host', 'Map', 0x1018))
@@ -509,6 +514,13 @@ class JavaTest(unittest.TestCase):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, 'wb') as f:
                 f.write(data)
+        # lambdas as javac makes them (invokedynamic)
+        indy = os.path.join(cls.work, 'Indy.java')
+        with open(indy, 'w') as f:
+            f.write('package p;\nclass Indy {\n    int n;\n'
+                    '    Runnable a() { return () -> System.out.println("x"); }\n'
+                    '    java.util.function.Supplier<Integer> b() { return () -> n + 1; }\n}\n')
+        subprocess.run(['javac', '--release', '8', '-d', cls.classes, indy], check=True)
         cls.run_, cls.out = cls.jad('out')
 
     @classmethod
@@ -531,8 +543,8 @@ class JavaTest(unittest.TestCase):
     def test_every_source_parses(self):
         r = self.run_
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Host', 'p/Iface', 'p/Pseudo', 'p/Yields', 'p/package-info',
-                 'p/var']
+        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Host', 'p/Iface', 'p/Indy', 'p/Pseudo', 'p/Yields',
+                 'p/package-info', 'p/var']
         self.assertEqual(java_files(self.out), [n + '.java' for n in names])
         self.check_progress(r.stdout, names)
         self.assertEqual(parse_errors(glob.glob(self.out + '/**/*.java', recursive=True)), {})
@@ -607,7 +619,7 @@ class JavaTest(unittest.TestCase):
         self.assertIn('private final /* synthetic */ Host f$0;', lam)
         self.assertEqual([l.strip() for l in code_lines(method_text(lam, ' _$$Lambda$Host$0('))],
                          ['public _$$Lambda$Host$0(final Host f$0) {', 'this.f$0 = f$0;', '}'])
-        self.assertIn('this.f$0.hashCode();', lam)
+        self.assertIn('this.f$0.lambda$task$0();', lam)
         # a package-info class as the file it came from
         self.assertEqual(code_lines(self.source('p/package-info')), ['@Deprecated', 'package p;'])
         host = self.source('p/Host')
@@ -615,6 +627,14 @@ class JavaTest(unittest.TestCase):
         self.assertIn('return new _$$Lambda$Host$0(this);', host)
         self.assertIn('class Map', host)
         self.assertIn('return 7;', host)
+        # the body the lambda class calls (Procyon hides synthetic methods)
+        self.assertEqual([l.strip() for l in code_lines(method_text(host, ' lambda$task$0('))],
+                         ['public /* synthetic */ void lambda$task$0() {', 'this.hashCode();', '}'])
+        # javac's lambdas, which Procyon writes as lambdas, are not written twice
+        indy = self.source('p/Indy')
+        self.assertIn('return () -> System.out.println("x");', indy)
+        self.assertIn('return () -> this.n + 1;', indy)
+        self.assertNotIn('lambda$', indy)
 
     def test_nothing_java_left(self):
         source = self.source('p/var')
@@ -635,6 +655,8 @@ class JavaTest(unittest.TestCase):
                       'monitorenter); kept as a listing', lines)
         self.assertIn('yield();', self.source('p/Yields', out))
         self.assertFalse([l for l in lines if 'p.Yields' in l])
+        # names are made Java names all the same
+        self.assertIn('final class _$$Lambda$Host$0 implements Runnable', self.source('p/-$$Lambda$Host$0', out))
 
 
 class FixturesJavaTest(unittest.TestCase):

@@ -12,23 +12,25 @@
  *
  *  1. Procyon's tree is searched for the pseudo-code it is known to write
  *     (some of it parses, `monitorenter(x)`, and is still no Java).
+ *     Names that cannot be Java names (R8's `-$$Lambda$Foo$1`,
+ *     `Collection$-EL`, keywords) are changed, the same way in every source.
  *  2. The text is parsed with javac's parser (JavaParser).  Nearly every
  *     source passes here and costs nothing more.
- *  3. A source that fails: names that cannot be Java names (R8's
- *     `-$$Lambda$Foo$1`, `Collection$-EL`, keywords) are changed the same way
- *     in every source, and the text parsed again; then the member around
- *     each error (innermost method, constructor, initializer, field) is
- *     replaced, a few rounds, moving outwards when an error stays; then
- *     every member of the type; and last the whole text becomes a comment.
+ *  3. A source that fails: the member around each error (innermost method,
+ *     constructor, initializer, field, enum constant) is replaced, a few
+ *     rounds, moving outwards when an error stays; then every member of the
+ *     type; and last the whole text becomes a comment.
  *
  * Every replacement gives one line for the user (Outcome.notes).
  */
 package org.veltrum.jad;
 
+import com.strobel.assembler.metadata.DynamicCallSite;
 import com.strobel.assembler.metadata.FieldDefinition;
 import com.strobel.assembler.metadata.Flags;
 import com.strobel.assembler.metadata.IMemberDefinition;
 import com.strobel.assembler.metadata.MethodDefinition;
+import com.strobel.assembler.metadata.MethodHandle;
 import com.strobel.assembler.metadata.ParameterDefinition;
 import com.strobel.assembler.metadata.TypeDefinition;
 import com.strobel.decompiler.DecompilationOptions;
@@ -120,7 +122,7 @@ final class JavaSource {
     /** Members already replaced: an error that stays inside one moves out. */
     private final Set<AstNode> replaced = java.util.Collections.newSetFromMap(new IdentityHashMap<>());
     private CompilationUnit unit;
-    private String thrown = "IllegalStateException";
+    private String thrown;
     private boolean outlined;
 
     private JavaSource(TypeDefinition type, DecompilationOptions options, JavaParser parser) {
@@ -152,16 +154,15 @@ final class JavaSource {
                 return new Outcome("// Veltrum: " + binaryName(type) + " could not be decompiled: "
                                    + oneLine(t.toString()) + "\n", notes);
             }
-            chooseThrownName();
             replaceEverything(failure);
         } else {
             Outcome info = packageInfo();
             if (info != null) {
                 return info;
             }
-            chooseThrownName();
             knownPseudoCode();
         }
+        javaNames();
 
         String text = render();
         if (text == null) {
@@ -178,13 +179,6 @@ final class JavaSource {
         List<JavaParser.Problem> problems = check(text);
         if (problems.isEmpty()) {
             return new Outcome(text, notes);
-        }
-        if (javaNames()) {
-            text = render();
-            problems = text == null ? null : check(text);
-            if (problems != null && problems.isEmpty()) {
-                return new Outcome(text, notes);
-            }
         }
         for (int round = 0; round < ROUNDS && text != null; round++) {
             List<Span> spans = new ArrayList<>();
@@ -278,6 +272,8 @@ final class JavaSource {
         context.setCurrentType(type);
         context.setSettings(settings);
         showSynthetic(type, false, context.getForcedVisibleMembers());
+        Set<MethodDefinition> lambdaBodies = java.util.Collections.newSetFromMap(new IdentityHashMap<>());
+        showLambdaBodies(type, context.getForcedVisibleMembers(), lambdaBodies);
         AstBuilder builder = new AstBuilder(context);
         builder.setDecompileMethodBodies(bodies);
         builder.addType(type);
@@ -296,7 +292,57 @@ final class JavaSource {
         } else if (bodies) {
             builder.runTransformations(null);
         }
+        if (bodies && !lambdaBodies.isEmpty()) {
+            dropInlinedLambdaBodies(built, lambdaBodies);
+        }
         return built;
+    }
+
+    /** A lambda's body is a synthetic method `lambda$...` of its class.
+     *  Where javac's invokedynamic calls it, Procyon writes the lambda in its
+     *  place and hides the method; D8 and R8 call it from a lambda class of
+     *  their own (`-$$Lambda$Foo$1`, synthetic), and Procyon would hide it all
+     *  the same: the lambda's code would be nowhere.  So they are shown, and
+     *  those written as lambdas dropped again afterwards. */
+    private static void showLambdaBodies(TypeDefinition t, Set<IMemberDefinition> shown, Set<MethodDefinition> bodies) {
+        for (MethodDefinition m : t.getDeclaredMethods()) {
+            if (m.isSynthetic() && !m.isBridgeMethod() && m.getName().startsWith("lambda$") && shown.add(m)) {
+                bodies.add(m);
+            }
+        }
+        for (TypeDefinition nested : t.getDeclaredTypes()) {
+            showLambdaBodies(nested, shown, bodies);
+        }
+    }
+
+    private static void dropInlinedLambdaBodies(CompilationUnit unit, Set<MethodDefinition> bodies) {
+        Set<MethodDefinition> called = java.util.Collections.newSetFromMap(new IdentityHashMap<>());
+        for (AstNode n : unit.getDescendants()) {
+            DynamicCallSite site = n.getUserData(Keys.DYNAMIC_CALL_SITE);
+            if (site == null) {
+                continue;
+            }
+            for (Object argument : site.getBootstrapArguments()) {
+                if (argument instanceof MethodHandle) {
+                    MethodDefinition target = ((MethodHandle) argument).getMethod().resolve();
+                    if (target != null) {
+                        called.add(target);
+                    }
+                }
+            }
+        }
+        List<AstNode> drop = new ArrayList<>();
+        for (AstNode n : unit.getDescendants()) {
+            if (n instanceof MethodDeclaration) {
+                MethodDefinition m = n.getUserData(Keys.METHOD_DEFINITION);
+                if (m != null && bodies.contains(m) && called.contains(m)) {
+                    drop.add(n);
+                }
+            }
+        }
+        for (AstNode n : drop) {
+            n.remove();
+        }
     }
 
     /** A synthetic type's source is the only place its code appears (an R8
@@ -317,7 +363,11 @@ final class JavaSource {
 
     /** The thrown exception's name as written: the simple name unless the
      *  source has a type or an import of that name. */
-    private void chooseThrownName() {
+    private String thrownName() {
+        if (thrown != null) {
+            return thrown;
+        }
+        thrown = "IllegalStateException";
         for (AstNode n : unit.getDescendants()) {
             String simple = null;
             if (n instanceof TypeDeclaration) {
@@ -328,9 +378,10 @@ final class JavaSource {
             }
             if ("IllegalStateException".equals(simple)) {
                 thrown = "java.lang.IllegalStateException";
-                return;
+                break;
             }
         }
+        return thrown;
     }
 
     // ------------------------------------------------------------ rendering
@@ -528,7 +579,9 @@ final class JavaSource {
         Flags.Flag.VOLATILE, Flags.Flag.SYNCHRONIZED, Flags.Flag.NATIVE, Flags.Flag.STRICTFP);
 
     /** Every name javac cannot take made one it can, the same way in every
-     *  source, and flags that are no modifiers dropped; whether any changed. */
+     *  source (a name is changed wherever it appears, declaration and uses,
+     *  by the same rule), and flags that are no modifiers dropped; whether
+     *  any changed.  A Java name is left as it is. */
     private boolean javaNames() {
         boolean changed = false;
         List<AstNode> drop = new ArrayList<>();
@@ -728,7 +781,7 @@ final class JavaSource {
             body.addChild(c, Roles.COMMENT);
         }
         ThrowStatement t = new ThrowStatement(new ObjectCreationExpression(
-            Expression.MYSTERY_OFFSET, new SimpleType(thrown),
+            Expression.MYSTERY_OFFSET, new SimpleType(thrownName()),
             new PrimitiveExpression(Expression.MYSTERY_OFFSET, "An error occurred while decompiling this method.")));
         if (member instanceof InstanceInitializer || isTypeInitializer(member)) {
             // An initializer must be able to complete normally.
