@@ -280,29 +280,32 @@ class HandlerOrder(unittest.TestCase):
 
 
 class LoopStep(unittest.TestCase):
+    def layout(self, code, handler):
+        instrs = [Instr(pos, kind in 'tu') for pos, (kind, _, _) in code.items()]
+        flow = handlerranges.Flow(lambda i: code[i.pos][1], lambda i: code[i.pos][2],
+                                  lambda i: False, lambda i: i.pos == 4)
+        all_handlers = {instrs[1]: [handler], instrs[5]: [handler]}
+        order = handlerranges.layout(instrs, [Item(1, 2), Item(5, 6)], all_handlers, lambda i: i.throws, flow)
+        return [i.pos for i in order]
+
     def test_loop_step_between_synchronized_code_and_its_handler_moves_out(self):
         # for (...) synchronized (lock) { sum += v; } with D8's layout:
         # the loop's step between the block and its catch-all handler
-        code = {0: ('t', True, []),      # sum += v; monitor-exit
-                1: ('.', True, []),      # i++
-                2: ('.', False, [0]),    # back to the loop's head
-                3: ('.', True, []),      # the handler: move-exception
-                4: ('t', True, []),      # monitor-exit
-                5: ('u', False, [])}     # throw
-        instrs = [Instr(pos, kind in 'tu') for pos, (kind, _, _) in code.items()]
-        handler = [(b'java/lang/Throwable', 3)]
-        flow = handlerranges.Flow(lambda i: code[i.pos][1], lambda i: code[i.pos][2],
-                                  lambda i: False, lambda i: i.pos == 3)
-        all_handlers = {instrs[0]: handler, instrs[4]: handler}
-        tries = [Item(0, 1), Item(4, 5)]
-        order = handlerranges.layout(instrs, tries, all_handlers, lambda i: i.throws, flow)
-        self.assertEqual([i.pos for i in order], [0, 3, 4, 5, 1, 2])
-
+        code = {0: ('.', True, [7]),     # the loop's test
+                1: ('t', True, []),      # sum += v; monitor-exit
+                2: ('.', True, []),      # i++
+                3: ('.', False, [0]),    # back to the loop's head
+                4: ('.', True, []),      # the handler: move-exception
+                5: ('t', True, []),      # monitor-exit
+                6: ('u', False, []),     # throw
+                7: ('.', False, [])}     # return
+        catch_all = (b'java/lang/Throwable', 4)
+        self.assertEqual(self.layout(code, catch_all), [0, 1, 4, 5, 6, 7, 2, 3])
         # an ordinary handler's code after the try stays where it is
-        handler = [(b'java/lang/Exception', 3)]
-        all_handlers = {instrs[0]: handler, instrs[4]: handler}
-        order = handlerranges.layout(instrs, tries, all_handlers, lambda i: i.throws, flow)
-        self.assertEqual([i.pos for i in order], list(code))
+        self.assertEqual(self.layout(code, (b'java/lang/Exception', 4)), list(code))
+        # and so does the jump back of a loop inside the guarded code
+        code[3] = ('.', False, [1])
+        self.assertEqual(self.layout(code, catch_all), list(code))
 
 
 class Dalvik:
