@@ -46,6 +46,26 @@ Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
   failed methods      Procyon's "could not be decompiled" / "An error occurred
                       while decompiling this method", and our driver's own
                       "not expressible" fallback
+  locals named as in the dex
+                      the local names the dex's debug info gives (`.local`)
+                      in the app's own classes (not the library packages of
+                      Data/libraries.txt, nor android, java, javax, dalvik,
+                      j$), once per top-level class and name; ours/Debian:
+                      those the class's source declares as a local variable
+                      (javac's parse tree: inside a method or initialiser
+                      body, parameters not counted)
+  access$/this$/val$ locals
+                      own-code locals named like a synthetic member
+  final <primitive> x = literal
+                      own-code locals that only hold a constant: the dex
+                      keeps constants in registers, javac writes them where
+                      they are used
+  resource-id literals
+                      own-code int literals that the APK's own resource
+                      table names (apktool's public.xml); the jar and jad
+                      alone: the pipeline's resource naming comes after them
+  imports of $ names  `import a.B$C;` lines: a nested class taken for a
+                      top-level one
   dex2jar cpu s       CPU seconds (user + system of the child processes,
                       best of --runs, 3) of dex2jar.sh; last column ours/Debian
   jad cpu s           the same for jad over the jar's classes (best of
@@ -70,6 +90,7 @@ import resource
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import zipfile
 
@@ -190,9 +211,13 @@ def registers(spec, is_range):
     return [s.strip() for s in spec.split(',')]
 
 
+LOCAL = re.compile(r'^\.local\s+[vp]\d+,\s*"([^"\\]+)":')
+
+
 def read_smali(path):
-    """(the do-nothing handlers, the enum or None) of one smali file; the
-    enum is (binary name, constants in ordinal order)."""
+    """(the do-nothing handlers, the enum or None, the names its debug info
+    gives locals) of one smali file; the enum is (binary name, constants in
+    ordinal order), the names a set."""
     with open(path, encoding='utf-8', errors='replace') as f:
         lines = [ln.strip() for ln in f]
     cls = None
@@ -200,7 +225,11 @@ def read_smali(path):
     enum_fields = []
     methods = []
     current = None
+    names = set()
     for ln in lines:
+        m = LOCAL.match(ln)
+        if m:
+            names.add(m.group(1))
         if ln.startswith('.class '):
             cls = ln.split()[-1]
             is_enum = ' enum ' in ' %s ' % ln
@@ -288,18 +317,27 @@ def read_smali(path):
                     regs.pop(parts[1].split(',')[0].strip(), None)
     enum = None
     if is_enum and cls:
-        names = [f for f in order if f in enum_fields] or []
-        if names and all(f in ordinals for f in names):
-            names.sort(key=lambda f: ordinals[f])
-        names += [f for f in enum_fields if f not in names]
-        enum = (cls[1:-1], names)
-    return empty, enum
+        constants = [f for f in order if f in enum_fields] or []
+        if constants and all(f in ordinals for f in constants):
+            constants.sort(key=lambda f: ordinals[f])
+        constants += [f for f in enum_fields if f not in constants]
+        enum = (cls[1:-1], constants)
+    return empty, enum, (cls[1:-1] if cls else None, names)
 
 
-def dex_facts(apk, data, work):
-    """Handlers that do nothing and the enums (binary name -> constants in
-    ordinal order) of all classes*.dex of the APK, via the payload's baksmali."""
-    empty, enums = [], {}
+def top_level(binary):
+    """The source file a class's code lands in: its top-level class."""
+    package, _, simple = binary.rpartition('/')
+    return (package + '/' if package else '') + simple.split('$')[0]
+
+
+def dex_facts(apk, data, work, libraries):
+    """Handlers that do nothing, the enums (binary name -> constants in
+    ordinal order) of all classes*.dex of the APK, via the payload's
+    baksmali, and the local names the debug info gives in the app's own
+    classes (top-level class -> names; the library packages are not the
+    app's own)."""
+    empty, enums, local_names = [], {}, {}
     with zipfile.ZipFile(apk) as z:
         dexes = sorted(n for n in z.namelist() if re.fullmatch(r'classes\d*\.dex', n))
         for n in dexes:
@@ -310,11 +348,36 @@ def dex_facts(apk, data, work):
                         'd', os.path.join(work, n), '-o', out],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for path in sorted(glob.glob(os.path.join(out, '**', '*.smali'), recursive=True)):
-            e, enum = read_smali(path)
+            e, enum, (cls, names) = read_smali(path)
             empty += e
             if enum:
                 enums[enum[0]] = enum[1]
-    return empty, enums
+            if cls and names and not own_code_excluded(cls, libraries):
+                local_names.setdefault(top_level(cls), set()).update(names)
+    return empty, enums, local_names
+
+
+# The payload's packagelist.in_packages, loaded by main() from the tool folder.
+in_packages = None
+LIBRARY_ROOTS = ('android/', 'java/', 'javax/', 'dalvik/', 'j$/')
+
+
+def own_code_excluded(binary, libraries):
+    return binary.startswith(LIBRARY_ROOTS) or in_packages(binary, libraries)
+
+
+def resource_ids(apk, data, work):
+    """The ids the APK's own resource table names (apktool's public.xml of
+    the base package), or None when apktool cannot decode it."""
+    out = os.path.join(work, 'res')
+    status = subprocess.run(['java', '-Xmx512m', '-jar', os.path.join(data, 'apktool.jar'), 'd', '-s', '-f',
+                             '-p', os.path.join(work, 'framework'), '-o', out, apk],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    public = os.path.join(out, 'res', 'values', 'public.xml')
+    if status != 0 or not os.path.isfile(public):
+        return None
+    with open(public, encoding='utf-8', errors='replace') as f:
+        return {int(v, 16) for v in re.findall(r'\bid="(0x[0-9a-fA-F]+)"', f.read())}
 
 
 # ---------------------------------------------------------------- class files
@@ -433,26 +496,70 @@ def read_class(data):
 # ---------------------------------------------------------------- javac
 
 PARSE_ONLY = r'''
-import com.sun.source.util.JavacTask;
+import com.sun.source.tree.*;
+import com.sun.source.util.*;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
 import java.util.List;
 import java.util.TreeMap;
+import javax.lang.model.element.Modifier;
 import javax.tools.*;
 
 // Syntax only: parse() stops before names and types are resolved, so the
-// decompiled sources need none of the classes they use.
+// decompiled sources need none of the classes they use.  Besides the files
+// that do not parse, it lists per file what the naming figures count:
+//   V <file> <name>   a local variable declared in a method or initialiser
+//   H <file>          a local `final <primitive> x = <literal>;`
+//   I <file> <value>  an int literal at or above 0x01000000 (a resource id's
+//                     shape), negative ones as written
 public class ParseOnly {
     public static void main(String[] args) throws Exception {
         List<String> files = Files.readAllLines(Paths.get(args[0]), StandardCharsets.UTF_8);
         JavaCompiler javac = ToolProvider.getSystemJavaCompiler();
         DiagnosticCollector<JavaFileObject> found = new DiagnosticCollector<>();
+        StringBuilder out = new StringBuilder();
         try (StandardJavaFileManager fm = javac.getStandardFileManager(found, null, StandardCharsets.UTF_8)) {
             JavacTask task = (JavacTask) javac.getTask(null, fm, found,
                 List.of("-proc:none", "-encoding", "UTF-8", "-Xmaxerrs", "100000"),
                 null, fm.getJavaFileObjectsFromStrings(files));
-            task.parse();
+            for (CompilationUnitTree unit : task.parse()) {
+                String file = unit.getSourceFile().getName();
+                new TreeScanner<Void, Boolean>() {
+                    @Override public Void visitClass(ClassTree t, Boolean inBody) {
+                        return super.visitClass(t, false);
+                    }
+                    @Override public Void visitMethod(MethodTree t, Boolean inBody) {
+                        scan(t.getBody(), true);
+                        return null;
+                    }
+                    @Override public Void visitBlock(BlockTree t, Boolean inBody) {
+                        return super.visitBlock(t, true); // initialisers too
+                    }
+                    @Override public Void visitLambdaExpression(LambdaExpressionTree t, Boolean inBody) {
+                        scan(t.getBody(), inBody);
+                        return null;
+                    }
+                    @Override public Void visitVariable(VariableTree t, Boolean inBody) {
+                        if (Boolean.TRUE.equals(inBody)) {
+                            out.append("V ").append(file).append(' ').append(t.getName()).append('\n');
+                            if (t.getModifiers().getFlags().contains(Modifier.FINAL)
+                                    && t.getType() instanceof PrimitiveTypeTree
+                                    && t.getInitializer() instanceof LiteralTree)
+                                out.append("H ").append(file).append('\n');
+                        }
+                        return super.visitVariable(t, inBody);
+                    }
+                    @Override public Void visitLiteral(LiteralTree t, Boolean inBody) {
+                        if (t.getKind() == Tree.Kind.INT_LITERAL) {
+                            int v = (Integer) t.getValue();
+                            if (v >= 0x01000000 || v < 0)
+                                out.append("I ").append(file).append(' ').append(v).append('\n');
+                        }
+                        return null;
+                    }
+                }.scan(unit, false);
+            }
         }
         TreeMap<String, String> bad = new TreeMap<>();
         for (Diagnostic<? extends JavaFileObject> d : found.getDiagnostics()) {
@@ -461,7 +568,8 @@ public class ParseOnly {
                     d.getLineNumber() + ": " + d.getMessage(null).split("\n")[0]);
         }
         for (var e : bad.entrySet())
-            System.out.println(e.getKey() + ":" + e.getValue());
+            out.append("E ").append(e.getKey()).append(":").append(e.getValue()).append('\n');
+        System.out.print(out);
     }
 }
 '''
@@ -476,20 +584,32 @@ def compile_parser(work):
     return work
 
 
-def unparsable(parser, files, work):
-    """{file: 'line: first error'} for the files javac cannot parse."""
+def parse_java(parser, files, work):
+    """What javac's parser says of the files: {file: 'line: first error'}
+    for those it cannot parse, and per file the declared locals, the
+    hoisted constants and the resource-id-shaped int literals."""
+    facts = {'bad': {}, 'locals': {}, 'hoisted': {}, 'ints': {}}
     if not files:
-        return {}
+        return facts
     listing = os.path.join(work, 'files.txt')
     with open(listing, 'w', encoding='utf-8') as f:
         f.write('\n'.join(files) + '\n')
     out = subprocess.run(['java', '-cp', parser, 'ParseOnly', listing], check=True,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode('utf-8', 'replace')
-    bad = {}
     for ln in out.splitlines():
-        path, _, rest = ln.partition('.java:')
-        bad[path + '.java'] = rest
-    return bad
+        kind, _, rest = ln.partition(' ')
+        if kind == 'E':
+            path, _, error = rest.partition('.java:')
+            facts['bad'][path + '.java'] = error
+        elif kind == 'V':
+            path, _, name = rest.rpartition(' ')
+            facts['locals'].setdefault(path, set()).add(name)
+        elif kind == 'H':
+            facts['hoisted'][rest] = facts['hoisted'].get(rest, 0) + 1
+        elif kind == 'I':
+            path, _, value = rest.rpartition(' ')
+            facts['ints'].setdefault(path, []).append(int(value) & 0xFFFFFFFF)
+    return facts
 
 
 # ---------------------------------------------------------------- the runs
@@ -525,7 +645,44 @@ def launcher(root, kind, data, package, python):
     return os.path.join(home, 'dex2jar.sh')
 
 
-def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work):
+SYNTHETIC_NAME = re.compile(r'^(?:access|this|val)\$')
+BINARY_IMPORT = re.compile(r'^\s*import\s+(?:static\s+)?[\w.]*\$[\w.$]*\s*;', re.M)
+
+
+def naming_figures(src, facts, dex_names, ids, libraries):
+    """The naming rows for the sources under src."""
+    m = {'named': 0, 'show': {'unnamed': [], 'synthetic': [], 'hoisted': [], 'resource': []}}
+    own = {}
+    for path in facts['all']:
+        rel = os.path.relpath(path, src)[:-len('.java')]
+        if not own_code_excluded(rel, libraries):
+            own[rel] = path
+    for top, names in sorted(dex_names.items()):
+        declared = facts['locals'].get(own.get(top), set())
+        for name in sorted(names):
+            if name in declared:
+                m['named'] += 1
+            else:
+                m['show']['unnamed'].append('%s: %s' % (top, name))
+    for rel, path in sorted(own.items()):
+        for name in sorted(n for n in facts['locals'].get(path, ()) if SYNTHETIC_NAME.match(n)):
+            m['show']['synthetic'].append('%s: %s' % (rel, name))
+        if facts['hoisted'].get(path):
+            m['show']['hoisted'].append('%s: %d' % (rel, facts['hoisted'][path]))
+        for value in facts['ints'].get(path, ()):
+            if ids and value in ids:
+                m['show']['resource'].append('%s: %#x' % (rel, value))
+    m['synthetic'] = len(m['show']['synthetic'])
+    m['hoisted'] = sum(facts['hoisted'].get(p, 0) for p in own.values())
+    m['resource'] = len(m['show']['resource'])
+    m['imports'] = 0
+    for path in facts['all']:
+        with open(path, encoding='utf-8', errors='replace') as f:
+            m['imports'] += len(BINARY_IMPORT.findall(code_only(f.read())))
+    return m
+
+
+def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_names, ids, libraries):
     m = {'show': {}}
     app = os.path.join(work, 'app.apk')
     os.symlink(os.path.abspath(apk), app)
@@ -561,8 +718,13 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work):
                     missing.append(name)
     m['missing'] = len(missing)
     m['show']['missing'] = missing
-    bad = unparsable(parser, files, work)
+    facts = parse_java(parser, files, work)
+    facts['all'] = files
+    bad = facts['bad']
     m['unparsable'] = len(bad)
+    naming = naming_figures(src, facts, dex_names, ids, libraries)
+    m['show'].update(naming.pop('show'))
+    m.update(naming)
     m['show']['unparsable'] = ['%s:%s' % (os.path.relpath(k, src), v) for k, v in sorted(bad.items())]
     m['twice'] = len(twice)
     m['show']['twice'] = twice
@@ -627,6 +789,11 @@ ROWS = (
     ('disorder', 'enums out of order', None),
     ('twice', 'ConstantValue+<clinit>', None),
     ('failed', 'failed methods', None),
+    ('named', 'locals named as in the dex', 'names'),
+    ('synthetic', 'access$/this$/val$ locals', None),
+    ('hoisted', 'final <primitive> x = literal', None),
+    ('resource', 'resource-id literals', None),
+    ('imports', 'imports of $ names', None),
 )
 LABELS = {key: label for key, label, _ in ROWS}
 
@@ -663,6 +830,10 @@ def main():
             raise SystemExit('java_faithfulness: missing %s' % need)
     # the interpreter dex2jar.sh picks; both variants get it
     python = shutil.which('pypy3') or shutil.which('python3')
+    sys.path.insert(0, data)
+    global in_packages
+    from packagelist import in_packages, read_packages
+    libraries = read_packages(os.path.join(data, 'libraries.txt'))
 
     apks = [os.path.join(args.build, 'samples', 'HelloVeltrum.apk')]
     apks += sorted(glob.glob(os.path.join(args.fixtures, '*.apk')))
@@ -686,12 +857,14 @@ def main():
                     print('%s: no classes.dex, skipped\n' % name)
                     continue
             with tempfile.TemporaryDirectory(dir=root) as work:
-                empty, enums = dex_facts(apk, data, work)
-            dex = {'empty': len(empty), 'enums': len(enums)}
+                empty, enums, dex_names = dex_facts(apk, data, work, libraries)
+                ids = resource_ids(apk, data, work)
+            dex = {'empty': len(empty), 'enums': len(enums), 'names': sum(map(len, dex_names.values()))}
             result = {}
             for kind, dex2jar in launchers.items():
                 with tempfile.TemporaryDirectory(dir=root) as work:
-                    result[kind] = measure(apk, dex2jar, jad, parser, enums, args.runs, args.jad_runs, work)
+                    result[kind] = measure(apk, dex2jar, jad, parser, enums, args.runs, args.jad_runs, work,
+                                           dex_names, ids, libraries)
             failed = ['%s: %s' % (k, v) for k, v in result.items() if isinstance(v, str)]
             if failed:
                 print('%s: %s; left out of the totals\n' % (name, ', '.join(failed)))
