@@ -19,6 +19,41 @@ QString secondsText(std::chrono::milliseconds span)
     return QString::number(double(span.count()) / 1000.0, 'f', 1);
 }
 
+// Whether the tool's processes are at work, judged once a window from the
+// processor time of its group. Where /proc cannot tell, never: output alone
+// then keeps a tool alive.
+class WorkWatch
+{
+public:
+    WorkWatch(qint64 group, std::chrono::milliseconds window)
+        : m_group(group), m_window(window), m_last(platform::ProcessGroupCpuTime(group))
+    {
+        m_clock.start();
+    }
+
+    // True once for each window in which the group worked.
+    bool workedSinceLastLook()
+    {
+        if (m_clock.elapsed() < m_window.count())
+            return false;
+        const qint64 span = m_clock.restart();
+        const std::optional<std::chrono::milliseconds> now = platform::ProcessGroupCpuTime(m_group);
+        const bool worked = now && m_last && (*now - *m_last).count() * 20 >= span;
+        m_last = now;
+        m_working = worked;
+        return worked;
+    }
+    bool working() const { return m_working; }
+    std::chrono::milliseconds used() const { return m_last.value_or(std::chrono::milliseconds{0}); }
+
+private:
+    qint64 m_group;
+    std::chrono::milliseconds m_window;
+    std::optional<std::chrono::milliseconds> m_last;
+    QElapsedTimer m_clock;
+    bool m_working = false;
+};
+
 // What the tool writes, turned into rows of colour 0, one per line.
 class ToolLines
 {
@@ -255,15 +290,22 @@ RunResult ConsoleRunner::follow(Process &tool)
     }
     QProcess &process = tool.process;
 
-    QElapsedTimer sinceOutput;
-    sinceOutput.start();
+    QElapsedTimer sinceActivity; // output or work
+    QElapsedTimer sinceRow;      // output or a row of ours that it works
+    sinceActivity.start();
+    sinceRow.start();
+    WorkWatch work(tool.group, m_timing.workWindow);
     for (;;) {
         bool ended = process.waitForFinished(int(m_timing.cycle.count()));
         if (m_pump)
             m_pump();
         readBackground();
-        if (tool.takeOutput(m_pump))
-            sinceOutput.restart();
+        if (tool.takeOutput(m_pump)) {
+            sinceActivity.restart();
+            sinceRow.restart();
+        } else if (work.workedSinceLastLook()) {
+            sinceActivity.restart();
+        }
         tool.lines.showOverdue();
         ended = ended || process.state() == QProcess::NotRunning;
         if (ended)
@@ -274,7 +316,7 @@ RunResult ConsoleRunner::follow(Process &tool)
             result.end = RunEnd::Stopped;
             return result;
         }
-        if (sinceOutput.elapsed() >= m_timing.silenceLimit.count()) {
+        if (sinceActivity.elapsed() >= m_timing.silenceLimit.count()) {
             tool.endGroup(m_timing.termGrace);
             tool.takeRest();
             tool.report(tool.name + QStringLiteral(" was ended after ")
@@ -282,6 +324,13 @@ RunResult ConsoleRunner::follow(Process &tool)
                         + QStringLiteral(" s without output"));
             result.end = RunEnd::SilenceLimit;
             return result;
+        }
+        if (work.working() && sinceRow.elapsed() >= m_timing.heartbeat.count()) {
+            tool.sink(OutputLine{tool.name + QStringLiteral(" is working: ")
+                                     + secondsText(std::chrono::milliseconds(work.used().count() / 100 * 100))
+                                     + QStringLiteral(" s of processor time so far"),
+                                 colours::PaleBlue});
+            sinceRow.restart();
         }
     }
 

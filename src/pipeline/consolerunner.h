@@ -17,6 +17,13 @@ struct RunnerTiming
 {
     std::chrono::milliseconds cycle{100};
     std::chrono::milliseconds silenceLimit{61000};
+    // Silence means no output and no work: over each window the tool's
+    // processes are judged working when they used a twentieth of a core or
+    // more (a JVM that only waits still uses a little for itself).
+    std::chrono::milliseconds workWindow{5000};
+    // A tool in front that works without writing gets a row of ours this
+    // often, so that nobody takes it for a hung one.
+    std::chrono::milliseconds heartbeat{10000};
     // How long a tool that is being ended gets for SIGTERM before SIGKILL.
     std::chrono::milliseconds termGrace{1000};
     // How long the start of a line waits for its line break before it is
@@ -27,7 +34,7 @@ struct RunnerTiming
 enum class RunEnd {
     Exited,        // the tool ended by itself (see exitCode / crashed)
     Stopped,       // the stop flag was found set; the tool was ended
-    SilenceLimit,  // nothing written for the silence limit; the tool was ended
+    SilenceLimit,  // nothing written and no work done for the silence limit; the tool was ended
     FailedToStart, // the program could not be started
 };
 

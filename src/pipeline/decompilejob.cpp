@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -88,6 +89,10 @@ const QRegularExpression kMissingFramework(
     QStringLiteral("Can't find framework resources for package of id: (\\d+)"));
 const QRegularExpression kResourceFailure(
     QStringLiteral("Can't find framework resources|brut\\.androlib\\.res\\.|decodeResources|resources\\.arsc"));
+
+// apktool names each dex as baksmali starts on it: when the run then fails
+// with no word of the resources, that dex is the one it could not read.
+const QRegularExpression kBaksmaling(QStringLiteral("Baksmaling (classes\\d*\\.dex)"));
 
 const QString kFrameworkAdvice = QStringLiteral(
     "add the framework APK with Options > Frameworks... or `veltrum-cli framework add FILE`, "
@@ -181,6 +186,9 @@ private:
                 m_frameworkId = missing.captured(1);
         }
         m_resourcesFailed = m_resourcesFailed || kResourceFailure.match(text).hasMatch();
+        const QRegularExpressionMatch dex = kBaksmaling.match(text);
+        if (dex.hasMatch())
+            m_smaliDex = dex.captured(1);
     }
     // Names what failed for the closing row, once, in the order it happened.
     void failed(const QString &what)
@@ -222,9 +230,14 @@ private:
     std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString &parent, bool report = true);
     bool prepareWork(const QString &apk, const QString &apkName, const QString &outputFolder,
                      bool report);
+    enum class Decode { Everything, NoResources, NoSmali };
     QStringList apktoolArguments(const QString &apkName, const QString &resultName,
-                                 bool withResources = true) const;
-    QStringList apktoolDecode(const QString &output, const QString &input, bool withResources = true) const;
+                                 Decode decode = Decode::Everything) const;
+    QStringList apktoolDecode(const QString &output, const QString &input,
+                              Decode decode = Decode::Everything) const;
+    bool retryApart(const QString &result, const QString &apkName, const QString &resultName,
+                    Decode decode, bool *retried);
+    bool decodeSmaliApart(const QString &result);
     bool decodeSplits(const QString &resultName);
     bool unpackSplitPackage(const QString &container, const QString &baseName, const ArchiveLimits &limits);
     void takeSplitJar();
@@ -255,6 +268,7 @@ private:
     RunResult m_lastResult; // of the tool that ran last
     bool m_watchResources = false; // apktool's first try is at work
     bool m_resourcesFailed = false;
+    QString m_smaliDex; // the dex baksmali was at when apktool's first try ended
     QString m_frameworkId; // the package id apktool found no framework for
     std::optional<StepProgress> m_step; // the tool at work, while one is
     JobOutcome m_outcome;
@@ -400,22 +414,24 @@ bool DecompileJob::Run::prepareWork(const QString &apk, const QString &apkName,
 // paths it gets begin with the work folder's name, never with a dash.
 QStringList DecompileJob::Run::apktoolArguments(const QString &apkName,
                                                 const QString &resultName,
-                                                bool withResources) const
+                                                Decode decode) const
 {
     const QString work = QDir(m_toolFolder).relativeFilePath(m_work->path());
     return apktoolDecode(work + QStringLiteral("/res/") + resultName, work + QLatin1Char('/') + apkName,
-                         withResources);
+                         decode);
 }
 
 QStringList DecompileJob::Run::apktoolDecode(const QString &output, const QString &input,
-                                             bool withResources) const
+                                             Decode decode) const
 {
     // The heap apktool's own launcher gives it: without a limit the JVM
     // takes a quarter of the machine's memory, and it works alongside dex2jar.
     QStringList arguments{QStringLiteral("-Xmx512m"), QStringLiteral("-jar"),
                           QStringLiteral("apktool.jar"), QStringLiteral("d")};
-    if (!withResources)
+    if (decode == Decode::NoResources)
         arguments.append(QStringLiteral("-r"));
+    else if (decode == Decode::NoSmali)
+        arguments.append(QStringLiteral("-s"));
     arguments += {QStringLiteral("-p"), QStringLiteral("framework"), QStringLiteral("-o"), output, input};
     return arguments;
 }
@@ -522,22 +538,23 @@ bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkNa
     // apktool decodes the resources before the code, so a table it cannot
     // read costs the smali as well; without the resources it still gives
     // the code and the raw table. The run counts as failed all the same.
-    if (!decoded && m_resourcesFailed && m_lastResult.end == RunEnd::Exited
-        && !m_lastResult.crashed) {
-        // What the first try decoded (the manifest, often) waits aside in
-        // case the second one gives nothing better.
-        const QString firstTry = result + QStringLiteral(".first");
-        QDir(firstTry).removeRecursively();
-        QDir().rename(result, firstTry);
+    const bool toolGaveUp = !decoded && m_lastResult.end == RunEnd::Exited && !m_lastResult.crashed;
+    if (toolGaveUp && m_resourcesFailed) {
         bool retried = false;
-        if (!runTool(apktool, QStringLiteral("java"), apktoolArguments(apkName, resultName, false),
-                     &retried))
+        if (!retryApart(result, apkName, resultName, Decode::NoResources, &retried))
             return false;
-        if (!retried && QDir(result).removeRecursively())
-            QDir().rename(firstTry, result);
-        QDir(firstTry).removeRecursively();
         add(resourceFailureRow(m_frameworkId, retried), colours::Red);
         // Code without resources is still this run's whole result of the step.
+        decoded = retried;
+    } else if (toolGaveUp && !m_smaliDex.isEmpty()) {
+        // One dex baksmali cannot read stops apktool before the rest of the
+        // code, the assets and apktool.yml: all of that is decoded again
+        // without the smali, and then each dex's smali on its own.
+        bool retried = false;
+        if (!retryApart(result, apkName, resultName, Decode::NoSmali, &retried))
+            return false;
+        if (retried && !decodeSmaliApart(result))
+            return false;
         decoded = retried;
     }
     if (!decodeSplits(resultName))
@@ -546,6 +563,60 @@ bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkNa
     installResources(stage(result,
                            QStringLiteral("resources"), QStringLiteral("moving the resources")),
                      decoded);
+    return true;
+}
+
+// apktool's second try, into the place of its first; what the first one
+// decoded (the manifest, often) waits aside in case the second one gives
+// nothing better. false when the run was stopped.
+bool DecompileJob::Run::retryApart(const QString &result, const QString &apkName,
+                                   const QString &resultName, Decode decode, bool *retried)
+{
+    const QString firstTry = result + QStringLiteral(".first");
+    QDir(firstTry).removeRecursively();
+    QDir().rename(result, firstTry);
+    if (!runTool(QStringLiteral("apktool"), QStringLiteral("java"),
+                 apktoolArguments(apkName, resultName, decode), retried))
+        return false;
+    if (!*retried && QDir(result).removeRecursively())
+        QDir().rename(firstTry, result);
+    QDir(firstTry).removeRecursively();
+    return true;
+}
+
+// The smali of each dex that apktool left undecoded (-s copies them as they
+// are), where apktool would have put it; a dex baksmali cannot read stays
+// as it is, with a row that names it. false when the run was stopped.
+bool DecompileJob::Run::decodeSmaliApart(const QString &result)
+{
+    const QDir tools(m_toolFolder);
+    QStringList dexFiles = QDir(result).entryList({QStringLiteral("classes*.dex")}, QDir::Files);
+    // classes.dex, classes2.dex, ... classes10.dex: in the order of their numbers
+    std::sort(dexFiles.begin(), dexFiles.end(), [](const QString &a, const QString &b) {
+        return std::pair(a.size(), a) < std::pair(b.size(), b);
+    });
+    for (const QString &dex : std::as_const(dexFiles)) {
+        const QString folder = dex == QLatin1String("classes.dex")
+            ? QStringLiteral("smali")
+            : QStringLiteral("smali_") + dex.chopped(int(qstrlen(".dex")));
+        const QString dexPath = result + QLatin1Char('/') + dex;
+        bool decoded = false;
+        if (!runTool(QStringLiteral("baksmali"), QStringLiteral("java"),
+                     {QStringLiteral("-Xmx512m"), QStringLiteral("-cp"), QStringLiteral("apktool.jar"),
+                      QStringLiteral("org.jf.baksmali.Main"), QStringLiteral("d"),
+                      tools.relativeFilePath(dexPath), QStringLiteral("-o"),
+                      tools.relativeFilePath(result + QLatin1Char('/') + folder)},
+                     &decoded))
+            return false;
+        if (decoded) {
+            QFile::remove(dexPath);
+        } else {
+            QDir(result + QLatin1Char('/') + folder).removeRecursively();
+            add(dex + QStringLiteral(" is damaged: baksmali could not read it, so it has no smali; "
+                                     "the dex file is kept as it is in the resources folder"),
+                colours::Red);
+        }
+    }
     return true;
 }
 

@@ -20,15 +20,14 @@ bool groupAlive(pid_t group)
     return ::kill(-group, 0) == 0 || errno == EPERM;
 }
 
-// Whether a process of the group is still running. Zombies do not count:
-// where no init reaps orphans they linger, yet they hold nothing.
-bool groupHasLiveMembers(pid_t group)
+// Calls visit with the fields after the name (state, ppid, pgrp, ...) of
+// every process of the group that /proc lists; false when there is no /proc.
+template <typename Visit>
+bool forEachGroupMember(pid_t group, Visit visit)
 {
-    if (!groupAlive(group))
-        return false;
     const QDir proc(QStringLiteral("/proc"));
     if (!proc.exists())
-        return true;
+        return false;
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
@@ -42,12 +41,24 @@ bool groupHasLiveMembers(pid_t group)
         const qsizetype close = text.lastIndexOf(')');
         if (close < 0)
             continue;
-        // After the name: state, ppid, pgrp, ...
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z")
-            return true;
+        if (fields.size() > 2 && fields[2].toLongLong() == group)
+            visit(fields);
     }
-    return false;
+    return true;
+}
+
+// Whether a process of the group is still running. Zombies do not count:
+// where no init reaps orphans they linger, yet they hold nothing.
+bool groupHasLiveMembers(pid_t group)
+{
+    if (!groupAlive(group))
+        return false;
+    bool live = false;
+    const bool listed = forEachGroupMember(group, [&](const QList<QByteArray> &fields) {
+        live = live || fields[0] != "Z";
+    });
+    return live || !listed;
 }
 
 } // namespace
@@ -72,6 +83,23 @@ void EndProcessGroup(QProcess &process, qint64 groupId, std::chrono::millisecond
     clock.start();
     while (groupHasLiveMembers(group) && clock.elapsed() < 5000)
         QThread::msleep(5);
+}
+
+std::optional<std::chrono::milliseconds> ProcessGroupCpuTime(qint64 groupId)
+{
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (groupId <= 0 || ticksPerSecond <= 0)
+        return std::nullopt;
+    // utime, stime, cutime and cstime: what a member's finished children used
+    // moves into its own figures when it reaps them, so the sum only grows.
+    qint64 ticks = 0;
+    const bool listed = forEachGroupMember(pid_t(groupId), [&](const QList<QByteArray> &fields) {
+        for (int i = 11; i <= 14 && i < fields.size(); ++i)
+            ticks += fields[i].toLongLong();
+    });
+    if (!listed)
+        return std::nullopt;
+    return std::chrono::milliseconds(ticks * 1000 / ticksPerSecond);
 }
 
 bool ProcessExists(qint64 pid)

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <optional>
 
 class QProcess;
 
@@ -18,6 +19,11 @@ void BecomeProcessGroupLeader();
 // the leader has gone or the grace has passed; returns when none of them
 // runs (or after five seconds of waiting for stragglers).
 void EndProcessGroup(QProcess &process, qint64 group, std::chrono::milliseconds grace);
+
+// The processor time the group's processes have used so far, those that have
+// ended and were reaped inside the group included; nullopt where /proc cannot
+// tell.
+std::optional<std::chrono::milliseconds> ProcessGroupCpuTime(qint64 group);
 
 // Whether a process with this id exists (a process of another user counts).
 bool ProcessExists(qint64 pid);

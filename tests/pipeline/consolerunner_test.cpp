@@ -124,6 +124,40 @@ TEST_F(ConsoleRunnerTest, ToolThatWritesNowAndThenIsWaitedForBeyondTheLimit)
     EXPECT_TRUE(redRows().empty());
 }
 
+// Silence is no output and no work: a tool that computes without writing
+// (here a child of the tool, as java under a launcher script) outlives the
+// limit and gets a row of ours now and then; one that sleeps does not.
+TEST_F(ConsoleRunnerTest, ToolThatComputesSilentlyIsNotEndedAndSaysItWorks)
+{
+    const QString tool = script("busy.sh",
+                                "echo start\n"
+                                "python3 -c 'import time\nend = time.time() + 4\nwhile time.time() < end: pass'\n"
+                                "echo done\n");
+    const RunResult result =
+        run(tool, {}, RunnerTiming{100ms, 1500ms, 1000ms, 1000ms, 300ms, 1200ms});
+    EXPECT_EQ(result.end, RunEnd::Exited);
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(toolRows(), (QStringList{"start", "done"}));
+    EXPECT_TRUE(redRows().empty());
+    const auto working = std::count_if(m_rows.begin(), m_rows.end(), [](const OutputLine &row) {
+        return row.colour == colours::PaleBlue && row.text.startsWith(QLatin1String("tool is working: "))
+            && row.text.endsWith(QLatin1String(" s of processor time so far"));
+    });
+    EXPECT_GE(working, 1);
+    EXPECT_LE(working, 4) << "one row a heartbeat, not one a cycle";
+}
+
+TEST_F(ConsoleRunnerTest, SleepingChildLeavesTheToolSilentAndItIsEnded)
+{
+    const QString tool = script("idle.sh", "echo start\npython3 -c 'import time; time.sleep(30)'\necho late\n");
+    const RunResult result =
+        run(tool, {}, RunnerTiming{100ms, 1500ms, 1000ms, 1000ms, 300ms, 1200ms});
+    EXPECT_EQ(result.end, RunEnd::SilenceLimit);
+    EXPECT_EQ(toolRows(), QStringList{"start"});
+    ASSERT_EQ(redRows().size(), 1u);
+    EXPECT_EQ(redRows().front().text, "tool was ended after 1.5 s without output");
+}
+
 TEST_F(ConsoleRunnerTest, StopEndsTheToolAndItsChildrenWithinACycle)
 {
     // The child sleeps in the background of the tool: both must go.

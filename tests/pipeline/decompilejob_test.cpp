@@ -43,12 +43,27 @@ cp -- "$STANDIN_JAR" "$jar"
 
 // STANDIN_FAIL=framework: the resources need a framework that is not
 // installed (resources=another resource failure; framework-twice: -r fails too).
-const QByteArray kJava = R"SH(# java -Xmx512m -jar apktool.jar d [-r] -p framework -o OUT APK
+// STANDIN_FAIL=smali2: baksmali cannot read classes2.dex, in apktool and alone.
+const QByteArray kJava = R"SH(# java -Xmx512m -jar apktool.jar d [-r|-s] -p framework -o OUT APK
+#   or java -Xmx512m -cp apktool.jar org.jf.baksmali.Main d DEX -o OUT
 here=$(dirname -- "$0")
 printf '%s\n' "$*" >> "$here/java.log"
-[ "$1 $2 $3 $4" = "-Xmx512m -jar apktool.jar d" ] || { echo "unexpected: $*"; exit 2; }
 [ -f apktool.jar ] || { echo "not run from the tool folder"; exit 2; }
-raw=; while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; -r) raw=1 ;; esac; last=$1; shift; done
+if [ "$1 $2 $3 $4 $5" = "-Xmx512m -cp apktool.jar org.jf.baksmali.Main d" ]; then
+    [ "$(basename -- "$6")" = classes2.dex ] && { echo "Exception: bad utf-8 byte 00 at offset 00002529"; exit 1; }
+    mkdir -p "$8/a" && echo ".class La/A;" > "$8/a/A.smali"; exit 0
+fi
+[ "$1 $2 $3 $4" = "-Xmx512m -jar apktool.jar d" ] || { echo "unexpected: $*"; exit 2; }
+raw=; nosmali=; while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift ;; -r) raw=1 ;; -s) nosmali=1 ;; esac; last=$1; shift; done
+if [ -n "$nosmali" ]; then
+    mkdir -p "$out/res/values" && echo '<manifest/>' > "$out/AndroidManifest.xml" && : > "$out/apktool.yml"
+    printf 'dex1' > "$out/classes.dex"; printf 'dex2' > "$out/classes2.dex"; echo "I: Copying raw classes.dex file..."; exit 0
+fi
+if [ "$STANDIN_FAIL" = smali2 ]; then
+    mkdir -p "$out/res/values" "$out/smali" && echo '<manifest/>' > "$out/AndroidManifest.xml"
+    echo "I: Baksmaling classes.dex..."; echo "I: Baksmaling classes2.dex..."
+    echo 'Exception in thread "main" java.lang.IllegalArgumentException: bad utf-8 byte 00 at offset 00002529'; exit 1
+fi
 case ,$STANDIN_HANG, in *,apktool,*) echo $$ > "$STANDIN_PIDS/apktool.pid"; echo "apktool running"; sleep 60 ;; esac
 [ -f "$last" ] || { echo "no such apk: $last"; exit 1; }
 if [ "$STANDIN_FAIL" = apktool ]; then mkdir -p "$out/half"; echo "apktool failed"; exit 1; fi
@@ -801,6 +816,40 @@ TEST_F(DecompileJobTest, ResourceFailureIsRetriedWithoutResourcesAndExplained)
         EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/src/D.java")));
         EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
     }
+}
+
+// A dex that baksmali cannot read stops apktool before the rest of the code,
+// the assets and apktool.yml: the job decodes all but the smali again, then
+// each dex on its own, and names the one that is damaged.
+TEST_F(DecompileJobTest, DexThatBaksmaliCannotReadCostsOnlyItsOwnSmali)
+{
+    qputenv("STANDIN_FAIL", "smali2");
+    const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+    EXPECT_EQ(outcome.end, JobEnd::Completed);
+    EXPECT_FALSE(outcome.toolsSucceeded);
+    EXPECT_EQ(host.rows.back(),
+              (OutputLine{QStringLiteral("Finished with errors: apktool, baksmali"), colours::Red}));
+    EXPECT_TRUE(std::count(host.rows.begin(), host.rows.end(),
+                           OutputLine{QStringLiteral("classes2.dex is damaged: baksmali could not read it, so it "
+                                                     "has no smali; the dex file is kept as it is in the "
+                                                     "resources folder"),
+                                      colours::Red}) == 1);
+    const QStringList calls =
+        QString::fromLocal8Bit(veltrum::test::readBytes(m_root.filePath(QStringLiteral("bin/java.log"))))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(calls.size(), 4) << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(calls[1].startsWith(QStringLiteral("-Xmx512m -jar apktool.jar d -s -p framework -o .run-")));
+    EXPECT_TRUE(calls[2].contains(QStringLiteral("org.jf.baksmali.Main d .run-")));
+    EXPECT_TRUE(calls[2].contains(QStringLiteral("/classes.dex -o .run-")));
+    EXPECT_TRUE(calls[3].contains(QStringLiteral("/classes2.dex -o .run-")));
+
+    const QString tree = m_out + QStringLiteral("/OutPut_game/game");
+    EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/apktool.yml")));
+    EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/smali/a/A.smali")));
+    EXPECT_FALSE(QFileInfo::exists(tree + QStringLiteral("/classes.dex"))) << "decoded: no raw copy";
+    EXPECT_FALSE(QFileInfo::exists(tree + QStringLiteral("/smali_classes2")));
+    EXPECT_EQ(veltrum::test::readBytes(tree + QStringLiteral("/classes2.dex")), QByteArray("dex2"));
+    EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/src/D.java")));
 }
 
 TEST_F(DecompileJobTest, ResultThatCannotTakeItsPlaceIsNamedAndTheEarlierStays)
