@@ -485,6 +485,32 @@ def made_classes():
     return made
 
 
+NAMES = r'''package p;
+public class Names {
+    Names this$0;
+    int count = 3;
+    String val$label = "ab";
+    static int access$100(Names n) { return n.count; }
+    int run() {
+        Names o = this.this$0;
+        int c = access$100(o);
+        int n = o.val$label.length() + c + o.val$label.hashCode();
+        o.count += c;
+        this.this$0 = o;
+        try { Integer.parseInt(o.val$label); } catch (NumberFormatException e) { n += c; }
+        return n;
+    }
+    void set(Names this$0) { this.this$0 = this$0; }
+    public static void main(String[] args) {
+        Names a = new Names();
+        Names names = new Names();
+        a.set(names);
+        System.out.println(a.run() + " " + names.count);
+    }
+}
+'''
+
+
 def method_text(source, signature):
     """The lines from the one declaring `signature` to its closing brace."""
     start = source.rindex('\n', 0, source.index(signature)) + 1
@@ -520,7 +546,11 @@ class JavaTest(unittest.TestCase):
             f.write('package p;\nclass Indy {\n    int n;\n'
                     '    Runnable a() { return () -> System.out.println("x"); }\n'
                     '    java.util.function.Supplier<Integer> b() { return () -> n + 1; }\n}\n')
-        subprocess.run(['javac', '--release', '8', '-d', cls.classes, indy], check=True)
+        # locals Procyon would name after a synthetic-looking member
+        cls.names = os.path.join(cls.work, 'Names.java')
+        with open(cls.names, 'w') as f:
+            f.write(NAMES)
+        subprocess.run(['javac', '--release', '8', '-d', cls.classes, indy, cls.names], check=True)
         cls.run_, cls.out = cls.jad('out')
 
     @classmethod
@@ -543,8 +573,8 @@ class JavaTest(unittest.TestCase):
     def test_every_source_parses(self):
         r = self.run_
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Host', 'p/Iface', 'p/Indy', 'p/Pseudo', 'p/Yields',
-                 'p/package-info', 'p/var']
+        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Host', 'p/Iface', 'p/Indy', 'p/Names', 'p/Pseudo',
+                 'p/Yields', 'p/package-info', 'p/var']
         self.assertEqual(java_files(self.out), [n + '.java' for n in names])
         self.check_progress(r.stdout, names)
         self.assertEqual(parse_errors(glob.glob(self.out + '/**/*.java', recursive=True)), {})
@@ -553,6 +583,23 @@ class JavaTest(unittest.TestCase):
         with open(broken, 'w') as f:
             f.write('class Broken { int f(boolean b) { iftrue(Label_1:)(b); return 0; } }\n')
         self.assertEqual(list(parse_errors([broken])), [broken])
+
+    def test_no_local_is_named_like_a_synthetic_member(self):
+        # access$100 from the call, this$0 and val$label from the fields,
+        # this$0 from the parameter: each local gets a name from its type,
+        # none taken already, and the Java still computes the same
+        text = self.source('p/Names')
+        code = text[text.index('public Names()'):]   # the fields keep their names
+        self.assertNotRegex(code, r'[\w>\]] (access\$\d+|this\$\d+|val\$\w+)\b(?! *\()', text)
+        self.assertIn('access$100(', code)
+        self.assertIn('this.this$0', text)
+        runs = []
+        for source in (self.names, os.path.join(self.out, 'p', 'Names.java')):
+            out = tempfile.mkdtemp(dir=self.work)
+            subprocess.run(['javac', '-nowarn', '-d', out, source], check=True, capture_output=True)
+            runs.append(subprocess.run(['java', '-cp', out, 'p.Names'], check=True, capture_output=True,
+                                       text=True).stdout)
+        self.assertEqual(runs[1], runs[0])
 
     def check_progress(self, output, names):
         decompiling = [l for l in output.splitlines() if l.startswith('Decompiling ')]

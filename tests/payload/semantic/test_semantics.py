@@ -279,9 +279,6 @@ def outcome(r):
 KNOWN = {
     'Arrays': 'Procyon types `Object[] o = new String[1]` as String[], so the store '
               'that throws ArrayStoreException is no Java',
-    'Enums': 'D8 keeps the ordinal 1 and ALPHA\'s argument in one register: the constant '
-             'hoisted into a local of <clinit> is no enum argument (constants where they '
-             'are used come with the local names)',
     'FinallyReturn': "Procyon's finally reconstruction of try-with-resources and of a "
                      "return inside try/finally",
     'InnerClasses': "Procyon's generic inference: ArrayList<Object> for a List<String>",

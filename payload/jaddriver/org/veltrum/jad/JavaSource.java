@@ -161,6 +161,7 @@ final class JavaSource {
                 return info;
             }
             knownPseudoCode();
+            LocalNames.plain(unit);
         }
         javaNames();
 
