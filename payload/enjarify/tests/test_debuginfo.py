@@ -4,11 +4,13 @@
 # Environment: PYTHONPATH holds payload/enjarify; VELTRUM_BINARY_DIR is the
 # build tree with samples/HelloVeltrum.apk and payload/Data/jad.
 
-import os, re, subprocess, tempfile, unittest, zipfile
+import copy, os, re, subprocess, tempfile, unittest, zipfile
 
 from enjarify import debuginfo, main, parsedex
-from enjarify.debuginfo import DebugInfoError, parse
-from enjarify.jvm.optimization import options
+from enjarify.debuginfo import DebugInfo, DebugInfoError, parse
+from enjarify.jvm import ir, scalartypes as scalars, writeir
+from enjarify.jvm.jvmops import IADD, IRETURN, ARETURN, RETURN, ATHROW, IFEQ
+from enjarify.jvm.optimization import jumps, options, registers
 
 def uleb(v):
     out = bytearray()
@@ -63,7 +65,7 @@ class StateMachine(unittest.TestCase):
                   + b'\x01' + uleb(2) + RESTART + uleb(1) + b'\x01' + uleb(1) + END + uleb(1)
                   + b'\x04' + uleb(2) + uleb(4) + uleb(7) + uleb(5) + b'\x01' + uleb(4) + b'\x00'),
              [b's0'], [],
-             [(1, b's1', b'T5', None, 0, 3), (1, b's1', b'T5', None, 5, 6), (2, b's3', b'T6', b's4', 6, 10)]),
+             [(1, b's1', b'T5', None, 0, 3), (1, b's1', b'T5', None, 5, 6), (2, b's3', b'T6', b's4', 6, 20)]),
         ]
         for label, data, names, positions, locals_ in cases:
             with self.subTest(label):
@@ -71,6 +73,20 @@ class StateMachine(unittest.TestCase):
                 self.assertEqual(info.param_names, names)
                 self.assertEqual(info.positions, positions)
                 self.assertEqual(info.locals, locals_)
+
+    def test_arguments_are_locals_from_the_first_instruction(self):
+        START, END, RESTART = b'\x03', b'\x05', b'\x06'
+        # this in v1, the parameter in v2 until a .local takes v2 at 4; the
+        # local ends at 6 and is restarted at 7, the parameter stays ended.
+        data = item(1, [0], b'\x01' + uleb(4) + START + uleb(2) + uleb(3) + uleb(1)
+                    + b'\x01' + uleb(2) + END + uleb(2) + b'\x01' + uleb(1) + RESTART + uleb(2)
+                    + b'\x01' + uleb(2) + b'\x00')
+        info = parse(data, 1, 20, 1, 3, strings, lambda i: b'T%d' % i, [(1, b'LC;'), (2, b'I')])
+        self.assertEqual(info.params, [(2, b's0', b'I', None, 0, 4), (1, b'this', b'LC;', None, 0, 20)])
+        self.assertEqual(info.locals, [(2, b's2', b'T0', None, 4, 6), (2, b's2', b'T0', None, 7, 20)])
+        # an unnamed parameter is a local without a name; a static method has no this
+        info = parse(item(1, [-1], b'\x01' + uleb(3) + b'\x00'), 1, 20, 1, 3, strings, strings, [(2, b'I')])
+        self.assertEqual(info.params, [(2, None, b'I', None, 0, 20)])
 
     def test_malformed_items_raise(self):
         cases = [
@@ -106,6 +122,138 @@ class StateMachine(unittest.TestCase):
         for label, positions, code_len, table in cases:
             with self.subTest(label):
                 self.assertEqual(debuginfo.lineTable(positions, blocks, code_len), table)
+
+INT, OBJ, FLOAT = scalars.INT, scalars.OBJ, scalars.FLOAT
+
+def load(reg, st=INT): return ir.RegAccess(reg, st, False)
+def store(reg, st=INT): return ir.RegAccess(reg, st, True)
+def const(val, st=INT): return ir.PrimConstant(st, val)
+def op(code): return ir.Other(bytes([code]))
+
+def localTables(blocks, locals_=(), params=(), args=(), handlers=(), passes=()):
+    """The local tables of hand-made IR. blocks: [(dex address, next dex
+    address, IR instructions)], one per dex instruction; handlers: (first
+    guarded address, first address after, handler address)."""
+    blocks = copy.deepcopy(blocks) # the allocation writes into the instructions
+    d = writeir.IRWriter.__new__(writeir.IRWriter)
+    d.flat_instructions, d.labels = [], {}
+    for pos, _, body in blocks:
+        d.labels[pos] = ir.Label(pos)
+        d.flat_instructions += [d.labels[pos]] + body
+    d.excepts = [(d.labels[s], d.labels[e], d.labels[h], 0) for s, e, h in handlers]
+    d.widen_except_starts = False
+    d.initial_args = list(args)
+    d.jump_targets = {d.labels[t] for ins in d.flat_instructions for t in ins.targets()}
+    d.jump_targets |= {d.labels[h] for _, _, h in handlers}
+    d.target_pred_counts = {label: 2 for label in d.jump_targets}
+    for run_pass in passes:
+        run_pass(d)
+    registers.simpleAllocateRegisters(d)
+    posd, code_len = jumps._calcMinimumPositions(d.flat_instructions)
+    info = DebugInfo(1, [])
+    info.locals, info.params = list(locals_), list(params)
+    return debuginfo.localTables(d, posd, code_len, info, {pos: after for pos, after, _ in blocks})
+
+class LocalRanges(unittest.TestCase):
+    def test_a_local_is_named_on_the_slot_of_its_type_from_its_own_store(self):
+        # const/4 v0, 0 stores into the int, float and object slots of v0;
+        # the int local starts after istore_0 (offset 2), not where the dex
+        # says (after the float and null stores, offset 6).
+        blocks = [(0, 1, [const(0), store(0), const(0, FLOAT), store(0, FLOAT),
+                          ir.OtherConstant(bytes([0x01])), store(0, OBJ)]),
+                  (1, 2, [load(0), op(IRETURN)])]
+        self.assertEqual(localTables(blocks, [(0, b'count', b'I', None, 1, 2)]),
+                         [(2, 5, b'count', b'I', None, 0)])
+        # the same register as a String: its object slot, 2
+        blocks[1] = (1, 2, [load(0, OBJ), op(ARETURN)])
+        self.assertEqual(localTables(blocks, [(0, b'text', b'Ljava/lang/String;', b'TS;', 1, 2)]),
+                         [(6, 1, b'text', b'Ljava/lang/String;', b'TS;', 2)])
+
+    def test_names_java_cannot_declare_get_no_entry(self):
+        blocks = [(0, 1, [const(3), store(0)]), (1, 2, [load(0), op(IRETURN)])]
+        cases = [(b'x', True), (b'$x1', True), (b'caf\xc3\xa9', True), (b'a-b', False),
+                 (b'1x', False), (b'class', False), (b'this', False), (b'_', False), (b'', False),
+                 (b'a.b', False), (b'\xc0', False)]
+        for name, kept in cases:
+            with self.subTest(name):
+                found = localTables(blocks, [(0, name, b'I', None, 1, 2)])
+                self.assertEqual(found, [(2, 1, name, b'I', None, 0)] if kept else [])
+        for desc in (b'Ljava.lang.String;', b'V', b'Q', b'[', b'Z'):
+            with self.subTest(desc):
+                found = localTables(blocks, [(0, b'x', desc, None, 1, 2)])
+                self.assertEqual(found, [(2, 1, b'x', desc, None, 0)] if desc == b'Z' else [])
+
+    def test_the_passes_decide_which_slot_holds_the_value(self):
+        # v1 = v0 (move), then v1 read: copy propagation reads v0 instead and
+        # the store into v1 goes.
+        blocks = [(0, 1, [const(5), store(0)]), (1, 2, [load(0), store(1)]),
+                  (2, 3, [load(1), op(IRETURN)])]
+        passes = [registers.copyPropagation, registers.removeUnusedRegisters]
+        copy = (1, b'copy', b'I', None, 2, 3)
+        # v0 a temporary: its slot holds no local, the name is lost, not misplaced
+        self.assertEqual(localTables(blocks, [copy], passes=passes), [])
+        # v0 a local still in scope where v1 is read: the value is v0's, and named so
+        self.assertEqual(localTables(blocks, [copy, (0, b'orig', b'I', None, 1, 3)], passes=passes),
+                         [(2, 1, b'orig', b'I', None, 0)])
+        # without the passes each slot carries its own local
+        self.assertEqual(localTables(blocks, [copy, (0, b'orig', b'I', None, 1, 3)]),
+                         [(2, 1, b'orig', b'I', None, 0), (4, 1, b'copy', b'I', None, 1)])
+        # a local whose stores and loads all went has no slot and no entry
+        blocks = [(0, 1, [const(5), store(0)]), (1, 2, [op(RETURN)])]
+        self.assertEqual(localTables(blocks, [(0, b'unused', b'I', None, 1, 2)],
+                                     passes=[registers.removeUnusedRegisters]), [])
+
+    def test_one_value_under_two_names_is_left_unnamed(self):
+        # D8 keeps v0 and ends `a` where `b` starts: one Java variable would
+        # merge two of the source's
+        blocks = [(0, 1, [const(5), store(0)]), (1, 2, [load(0), op(0x57)]),
+                  (2, 3, [load(0), op(IRETURN)])]
+        self.assertEqual(localTables(blocks, [(0, b'a', b'I', None, 1, 2), (0, b'b', b'I', None, 2, 3)]), [])
+        # the same name twice (a restarted local) is one variable
+        self.assertEqual(localTables(blocks, [(0, b'a', b'I', None, 1, 2), (0, b'a', b'I', None, 2, 3)]),
+                         [(2, 3, b'a', b'I', None, 0)])
+
+    def test_a_restarted_local_keeps_its_name_across_the_gap(self):
+        # x ends at 2 and restarts at 3; v0 read as a temporary in between
+        blocks = [(0, 1, [const(1), store(0)]), (1, 2, [load(0), op(0x57)]),
+                  (2, 3, [load(0), op(0x57)]), (3, 4, [load(0), op(IRETURN)])]
+        self.assertEqual(localTables(blocks, [(0, b'x', b'I', None, 1, 2), (0, b'x', b'I', None, 3, 4)]),
+                         [(2, 5, b'x', b'I', None, 0)])
+
+    def test_values_meet_over_back_edges_and_handlers(self):
+        # i = 0; loop: if (i == 0) goto out; i = i + 1; goto loop; out: return i
+        loop = [(0, 1, [const(0), store(0)]), (1, 2, [load(0), ir.If(IFEQ, 4)]),
+                (2, 3, [load(0), const(1), op(IADD), store(0)]), (3, 4, [ir.Goto(1)]),
+                (4, 5, [load(0), op(IRETURN)])]
+        self.assertEqual(localTables(loop, [(0, b'i', b'I', None, 1, 5)]),
+                         [(2, 12, b'i', b'I', None, 0)])
+        # x = 1; try { x = 2 } catch { return x }: the handler reads either store
+        guarded = [(0, 1, [const(1), store(0)]), (1, 2, [const(2), store(0)]),
+                   (2, 3, [op(0x00), ir.Goto(4)]), (3, 4, [op(0x57), load(0), op(IRETURN)]),
+                   (4, 5, [load(0), op(IRETURN)])]
+        self.assertEqual(localTables(guarded, [(0, b'x', b'I', None, 1, 5)], handlers=[(1, 3, 3)]),
+                         [(2, 10, b'x', b'I', None, 0)])
+
+    def test_an_argument_claims_its_slot_before_a_local_reuses_it(self):
+        # static f(int n): reads n (after a nop), then v1 becomes t
+        blocks = [(0, 1, [op(0x00), load(1), op(0x57)]), (1, 2, [const(7), store(1)]), (2, 3, [load(1), op(IRETURN)])]
+        n = (1, b'n', b'I', None, 0, 1)
+        t = (1, b't', b'I', None, 2, 3)
+        cases = [
+            ('argument first, from 0', blocks, [n], [(0, 2, b'n', b'I', None, 0), (6, 1, b't', b'I', None, 0)]),
+            ('unread argument keeps an empty entry at 0', blocks[1:], [n],
+             [(0, 0, b'n', b'I', None, 0), (3, 1, b't', b'I', None, 0)]),
+            ('unnamed argument: nothing on its slot', blocks, [(1, None, b'I', None, 0, 1)], []),
+        ]
+        for label, code, params, want in cases:
+            with self.subTest(label):
+                self.assertEqual(localTables(code, [t], params, args=[(1, INT)]), want)
+        # D8 may put another value into this's register while the debug info
+        # still calls it this: Java cannot assign this, that web stays unnamed
+        blocks = [(0, 1, [load(0, OBJ), op(0x57)]), (1, 2, [ir.OtherConstant(bytes([0x01])), store(0, OBJ)]),
+                  (2, 3, [load(0, OBJ), op(ARETURN)])]
+        self.assertEqual(localTables(blocks, params=[(0, b'this', b'LC;', None, 0, 3)], args=[(0, OBJ)]),
+                         [(0, 1, b'this', b'LC;', None, 0)])
 
 def binaryDir():
     path = os.environ.get('VELTRUM_BINARY_DIR')
