@@ -274,8 +274,8 @@ def convertSample(folder):
             f.write(data)
     return sorted(classes)
 
-def javap(path):
-    r = subprocess.run(['javap', '-v', '-p', '-c', path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+def javap(*paths):
+    r = subprocess.run(['javap', '-v', '-p', '-c'] + list(paths), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if r.returncode:
         raise AssertionError(r.stdout.decode())
     return r.stdout.decode()
@@ -358,8 +358,138 @@ class Sample(unittest.TestCase):
                     with open(os.path.join(root, name), encoding='utf-8') as f:
                         sources += f.read()
         for declaration in ('describe(final int count)', 'name(final int value)',
-                            'onCreate(final Bundle savedInstanceState)', '(final int index)'):
+                            'onCreate(final Bundle savedInstanceState)', '(final int index)',
+                            'int total = 0;', 'for (int i = 0; i < count; ++i)',
+                            'final String description = Counter.describe(5);'):
             self.assertIn(declaration, sources)
+
+FIXTURES = os.environ.get('VELTRUM_FIXTURES_DIR', os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'shared', 'fixtures', 'apk'))
+
+# HotSpot checks a LocalVariableTable when it parses the class (slots, code
+# ranges, names, descriptors, duplicates, type entries without a plain one);
+# a supertype outside the jar only stops it after that.
+LOADER = """
+import java.io.File; import java.net.*; import java.util.*; import java.util.zip.*;
+public class LoadAll {
+    public static void main(String[] args) throws Exception {
+        int bad = 0;
+        for (String jar : args) {
+            URLClassLoader loader = new URLClassLoader(new URL[] { new File(jar).toURI().toURL() }, null);
+            try (ZipFile z = new ZipFile(jar)) {
+                for (ZipEntry e : Collections.list(z.entries())) {
+                    String name = e.getName();
+                    if (!name.endsWith(".class")) continue;
+                    try {
+                        Class.forName(name.substring(0, name.length() - 6).replace('/', '.'), false, loader);
+                    } catch (NoClassDefFoundError | ClassNotFoundException outside) {
+                    } catch (LinkageError err) {
+                        bad++;
+                        System.out.println(jar + " " + name + ": " + err);
+                    }
+                }
+            }
+        }
+        System.exit(bad == 0 ? 0 : 1);
+    }
+}
+"""
+
+class Fixtures(unittest.TestCase):
+    APPS = {'souch.smsbypass_9': 'souch/smsbypass/', 'org.dyndns.fules.ck_20': 'org/dyndns/fules/ck/',
+            'com.politedroid_6': 'com/politedroid/'}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.apks = {'HelloVeltrum': os.path.join(binaryDir(), 'samples', 'HelloVeltrum.apk')}
+        for name in cls.APPS:
+            path = os.path.join(FIXTURES, name + '.apk')
+            if os.path.exists(path):
+                cls.apks[name] = path
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def convert(self, name, opts):
+        with zipfile.ZipFile(self.apks[name]) as z:
+            dexes = [z.read(n) for n in z.namelist() if n.startswith('classes') and n.endswith('.dex')]
+        classes, errors = {}, {}
+        for data in dexes:
+            main.translate(data, opts=opts, classes=classes, errors=errors)
+        return classes
+
+    def test_every_class_loads_under_every_option_set(self):
+        jars = []
+        for label, opts in (('none', options.NONE), ('pretty', options.PRETTY), ('all', options.ALL)):
+            for name in self.apks:
+                jars.append(os.path.join(self.tmp.name, '{}-{}.jar'.format(name, label)))
+                with zipfile.ZipFile(jars[-1], 'w') as z:
+                    for cname, data in self.convert(name, opts).items():
+                        z.writestr(cname, data)
+        with open(os.path.join(self.tmp.name, 'LoadAll.java'), 'w') as f:
+            f.write(LOADER)
+        subprocess.run(['javac', '-d', self.tmp.name, f.name], check=True)
+        r = subprocess.run(['java', '-Xverify:all', '-cp', self.tmp.name, 'LoadAll'] + jars,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.assertEqual(r.returncode, 0, r.stdout.decode())
+
+    def test_entries_start_on_instructions_within_the_code(self):
+        for name in self.apks:
+            with self.subTest(name):
+                folder = os.path.join(self.tmp.name, name)
+                paths = []
+                for cname, data in self.convert(name, options.PRETTY).items():
+                    paths.append(os.path.join(folder, cname))
+                    os.makedirs(os.path.dirname(paths[-1]), exist_ok=True)
+                    with open(paths[-1], 'wb') as f:
+                        f.write(data)
+                seen = 0
+                for header, text in methods(javap(*paths)).items():
+                    if 'LocalVariableTable:' not in text:
+                        continue
+                    code = [int(o) for o in re.findall(r'\n\s+(\d+): [a-z]', text.split('LineNumberTable')[0].split('LocalVariableTable')[0])]
+                    table = re.search(r'LocalVariableTable:\n\s+Start.*\n((?:\s+\d+\s+\d+\s+\d+\s+\S+\s+\S+\n)+)', text)
+                    entries = [tuple(row.split()) for row in table.group(1).strip().split('\n')]
+                    self.assertEqual(len(entries), len(set(entries)), header)
+                    for start, length, _, _, _ in entries:
+                        seen += 1
+                        self.assertIn(int(start), code, header)
+                        end = int(start) + int(length)
+                        # an instruction, or past the last one (HotSpot checks the code length)
+                        self.assertTrue(end in code or end > max(code), header)
+                if name in ('souch.smsbypass_9', 'org.dyndns.fules.ck_20'):
+                    self.assertGreater(seen, 100)
+
+    def test_decompiled_apps_declare_the_dex_names(self):
+        # (app, class, declarations its Java holds); the names are the
+        # .local directives of the dex
+        cases = [
+            ('souch.smsbypass_9', 'SMSReceiver', ['final SmsMessage first_message = ', 'final String fullMessageBody = ',
+             'for (int i = 1; i < pdus.length; ++i)', 'final Settings settings = new Settings(context);',
+             'final ArrayList<String> contacts = ']),
+            ('souch.smsbypass_9', 'Settings', ['final Cursor cursor = ', 'final SQLiteDatabase db = ']),
+            ('org.dyndns.fules.ck_20', 'CompassKeyboardView', ['final LinearLayout.LayoutParams lp = new LinearLayout.LayoutParams(']),
+        ]
+        jad = os.path.join(binaryDir(), 'payload', 'Data', 'jad')
+        for app, cls, declarations in cases:
+            if app not in self.apks:
+                continue
+            with self.subTest(cls), tempfile.TemporaryDirectory() as folder:
+                prefix = self.APPS[app]
+                for cname, data in self.convert(app, options.PRETTY).items():
+                    if cname.startswith(prefix + cls):
+                        os.makedirs(os.path.join(folder, 'in', prefix), exist_ok=True)
+                        with open(os.path.join(folder, 'in', cname), 'wb') as f:
+                            f.write(data)
+                r = subprocess.run(['sh', jad, '-o', '-r', '-sjava', '-d' + folder + '/out', folder + '/in/**/*.class'],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                self.assertEqual(r.returncode, 0, r.stdout.decode())
+                with open(os.path.join(folder, 'out', prefix, cls + '.java'), encoding='utf-8') as f:
+                    source = f.read()
+                for declaration in declarations:
+                    self.assertIn(declaration, source)
 
 class HostileItem(unittest.TestCase):
     def test_a_broken_item_costs_the_method_its_debug_info_not_the_class(self):
