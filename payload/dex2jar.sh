@@ -6,6 +6,9 @@
 # faster, else CPython), unbuffered so that its progress reaches whoever
 # reads our output as it happens. The jar appears whole or not at all: enjarify writes
 # a hidden file beside it, renamed into place once the conversion succeeded.
+# Damage costs only what it touches: a dex or class that cannot be read is
+# left out with one line saying why, the jar still holds the rest, and the
+# exit status is 1.
 # With -x, the classes below the packages listed in <listfile> (libraries that
 # jad is told to leave alone) are translated without the passes that only
 # make bytecode easier to read: the same classes, sooner.
@@ -132,6 +135,14 @@ fi
 part=$(mktemp "$dir/.${base}_dex2jar.jar.XXXXXX") || exit 1
 "$python" -u -O -m enjarify.main --force ${fast:+"$fast"} "--output=$part" -- "$source"
 status=$?
+# 3: some classes or dex files could not be read or translated (enjarify
+# said which, one line each); the jar holds all the others and takes its
+# place, and our own status still says that something is missing.
+partial=
+if [ "$status" -eq 3 ]; then
+    partial=1
+    status=0
+fi
 if [ "$status" -ne 0 ]; then
     # A jar left by an earlier run must not pass for this run's result.
     rm -f -- "$jar"
@@ -147,4 +158,8 @@ mask=$(umask)
 chmod "$(printf '%o' $((0666 & ~mask)))" "$part" && mv -f -- "$part" "$jar" || exit 1
 part=
 echo "Jar renamed to $jar"
+if [ -n "$partial" ]; then
+    echo "$prog: some classes of $1 were left out (see above); the jar holds the others" >&2
+    exit 1
+fi
 exit 0
