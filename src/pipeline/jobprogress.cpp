@@ -120,17 +120,22 @@ DexCensus CountDexClasses(const QString &apkPath)
     // class_defs_size, a little-endian uint32 at 0x60 of the 0x70-byte header.
     constexpr qint64 kHeaderSize = 0x70;
     constexpr qint64 kClassDefsSize = 0x60;
+    constexpr qint64 kClassDefItemSize = 32;
     DexCensus census;
     const platform::ZipArchive apk(apkPath);
-    const QStringList names = apk.entryNames();
-    for (const QString &name : names) {
-        if (!isDexEntry(name))
+    const QList<platform::ZipEntryInfo> entries = apk.entryInfos();
+    for (const platform::ZipEntryInfo &entry : entries) {
+        if (!isDexEntry(entry.name))
             continue;
-        const QByteArray header = apk.readStart(name, kHeaderSize);
+        const QByteArray header = apk.readStart(entry.name, kHeaderSize);
         if (header.size() < kHeaderSize || !header.startsWith("dex\n"))
             continue;
         ++census.dexFiles;
-        census.classes += qFromLittleEndian<quint32>(header.constData() + kClassDefsSize);
+        // A damaged header may claim billions of classes; the dex-to-jar
+        // step leaves such a dex out, and so does the count.
+        const qint64 classes = qFromLittleEndian<quint32>(header.constData() + kClassDefsSize);
+        if (kHeaderSize + classes * kClassDefItemSize <= entry.size)
+            census.classes += classes;
     }
     return census;
 }

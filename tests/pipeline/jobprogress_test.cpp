@@ -78,7 +78,8 @@ TEST(ToolFailureRows, OnlyTheDecompilersMemoryFailuresAreRed)
 }
 
 // Dex headers are read from the archive without unpacking it: only the
-// classes*.dex at its root count, and only those that are dex files.
+// classes*.dex at its root count, and only those that are dex files; a
+// class count the file is too short to hold is a damaged header's.
 TEST(DexCensusTest, SumsTheClassCountsOfTheRootDexFiles)
 {
     QTemporaryDir dir;
@@ -87,16 +88,17 @@ TEST(DexCensusTest, SumsTheClassCountsOfTheRootDexFiles)
         "import struct, sys, zipfile\n"
         "def dex(classes):\n"
         "    h = bytearray(0x70); h[:8] = b'dex\\n035\\0'\n"
-        "    struct.pack_into('<I', h, 0x60, classes); return bytes(h) + b'rest'\n"
+        "    struct.pack_into('<I', h, 0x60, classes); return bytes(h) + bytes(32 * classes)\n"
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
         "    z.writestr('classes.dex', dex(3))\n"
         "    z.writestr('classes2.dex', dex(70000))\n"
         "    z.writestr('classes3.dex', b'not a dex file at all')\n"
+        "    z.writestr('classes4.dex', dex(5)[:0x70 + 32 * 4])\n"
         "    z.writestr('assets/classes.dex', dex(9))\n"
         "    z.writestr('classes.dex.bak', dex(9))\n");
     ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, apk}), 0);
     const DexCensus census = CountDexClasses(apk);
-    EXPECT_EQ(census.dexFiles, 2);
+    EXPECT_EQ(census.dexFiles, 3);
     EXPECT_EQ(census.classes, 70003);
 
     const DexCensus none = CountDexClasses(dir.filePath(QStringLiteral("missing.apk")));

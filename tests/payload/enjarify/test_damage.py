@@ -269,25 +269,28 @@ class Progress_(unittest.TestCase):
         self.assertEqual(out.getvalue().splitlines(), ['%d classes processed' % n for n in range(1, 51)])
         self.assertEqual(Progress().every, 100)
 
-    def test_watcher_speaks_only_in_silence_and_until_stuck(self):
-        clock = self.Clock()
-        p = Progress(clock=clock)
+    def test_watcher_speaks_only_in_silence_while_working_and_until_stuck(self):
+        clock, cpu = self.Clock(), self.Clock()
+        p = Progress(clock=clock, cpu=cpu)
         out = io.StringIO()
         w = p.watch(out, heartbeat=4.0, patience=240.0)
         p.working('translating a.B')
-        clock.now = 3.0
+        clock.now = cpu.now = 3.0
         p.beat()
         self.assertEqual(out.getvalue(), '')  # not silent long enough
-        clock.now = 4.5
+        clock.now = cpu.now = 4.5
         w.write('half a line')
-        clock.now = 9.0
+        clock.now = cpu.now = 9.0
         p.beat()
         self.assertEqual(out.getvalue(), 'half a line')  # never inside a line
         w.write('\n')
         clock.now = 14.0
         p.beat()
-        self.assertEqual(out.getvalue().splitlines()[-1], 'still translating a.B (14 s)')
-        clock.now = 300.0
+        self.assertEqual(out.getvalue(), 'half a line\n')  # waiting, not working: silence
+        clock.now = cpu.now = 20.0
+        p.beat()
+        self.assertEqual(out.getvalue().splitlines()[-1], 'still translating a.B (20 s)')
+        clock.now = cpu.now = 300.0
         p.beat()
         self.assertEqual(len(out.getvalue().splitlines()), 2)  # stuck: silence, the runner decides
 
