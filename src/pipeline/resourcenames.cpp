@@ -396,8 +396,8 @@ void SourceRewrite::survey()
                 m_switches.emplace(close + 1, nameFrom(i + 2));
             continue;
         }
-        if (!isKeyword(word) && isTypeEnd(i - 1)
-            && (is(i + 1, "=") || is(i + 1, ";") || is(i + 1, ",") || is(i + 1, ")") || is(i + 1, ":"))) {
+        if ((is(i + 1, "=") || is(i + 1, ";") || is(i + 1, ",") || is(i + 1, ")") || is(i + 1, ":"))
+            && isTypeEnd(i - 1) && !isKeyword(word)) {
             const View type = text(i - 1);
             m_declared[std::string_view(word.data(), size_t(word.size()))] |= type == "int" || type == "Integer" ? 1 : 2;
         }
@@ -508,9 +508,21 @@ bool SourceRewrite::inResourceContext(int first, int last, const std::vector<int
 
 ResourceNames::Rewrite SourceRewrite::run()
 {
+    ResourceNames::Rewrite result;
+    result.text = m_source;
+    // Most sources hold no number of the table: they cost the tokens alone.
+    const bool anyId = std::any_of(m_t.begin(), m_t.end(), [this](const Token &t) {
+        if (t.kind != Kind::Number)
+            return false;
+        const IntLiteral literal = readIntLiteral(View(m_source.constData() + t.start, t.end - t.start));
+        return literal.ok
+            && (m_names.find(quint32(literal.value))
+                || (literal.decimal && m_names.find(quint32((0x100000000ull - literal.value) & 0xFFFFFFFFull))));
+    });
+    if (!anyId)
+        return result;
     survey();
     const bool plain = (m_package == m_names.appPackage().toUtf8() || m_seesAppR) && !m_otherR;
-    ResourceNames::Rewrite result;
     QByteArray out;
     int copied = 0;
     std::vector<int> open;
@@ -557,10 +569,8 @@ ResourceNames::Rewrite SourceRewrite::run()
         copied = t.end;
         ++result.replaced;
     }
-    if (result.replaced == 0) {
-        result.text = m_source;
+    if (result.replaced == 0)
         return result;
-    }
     out.append(m_source.constData() + copied, m_source.size() - copied);
     result.text = std::move(out);
     return result;

@@ -255,52 +255,6 @@ protected:
     RecordingHost host;
 };
 
-// Between the decompiler and the sources' move, the ids of this run's table
-// become names; a table that cannot be read is one row, and the run goes on
-// as it would without the step.
-TEST_F(DecompileJobTest, ResourceIdsBecomeNamesBeforeTheSourcesMoveIntoPlace)
-{
-    const QByteArray table = "<resources><public type=\"id\" name=\"play\" id=\"0x7f0a0051\"/></resources>";
-    qputenv("STANDIN_SOURCE", "package a.b;\nclass C { void f() { findViewById(2131361873); } }");
-    const struct
-    {
-        const char *name;
-        QByteArray table;
-        bool wanted;
-        const char *source; // what each source says afterwards
-        const char *row;    // the step's row, a pattern; nullptr: none
-    } cases[] = {
-        {"named", table, true, "findViewById(R.id.play)", "Resource ids named: 2 in 2 Java files"},
-        {"unticked", table, false, "findViewById(2131361873)", nullptr},
-        {"malformed", "<resources><public type=\"id\"", true, "findViewById(2131361873)",
-         "The resource table .*/OutPut_game/game/res/values/public\\.xml could not be read \\(line 1: .*\\): "
-         "resource ids stay numbers"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        host = RecordingHost();
-        qputenv("STANDIN_TABLE", c.table);
-        m_nameResourceIds = c.wanted;
-        const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
-        EXPECT_EQ(outcome.end, JobEnd::Completed);
-        EXPECT_TRUE(outcome.toolsSucceeded && outcome.stepsSucceeded);
-        for (const char *file : {"/a/b/C.java", "/D.java"}) {
-            const QByteArray text = veltrum::test::readBytes(outcome.outputFolder + QStringLiteral("/game/src")
-                                                             + QLatin1String(file));
-            EXPECT_TRUE(text.contains(c.source)) << file << ": " << text.toStdString();
-        }
-        // The step's row comes after the decompiler's, before the closing row.
-        const auto end = std::find_if(host.rows.begin(), host.rows.end(), [](const OutputLine &row) {
-            return row.text.endsWith(QStringLiteral(" End to decode classes to java"));
-        });
-        ASSERT_NE(end, host.rows.end());
-        ASSERT_EQ(host.rows.end() - end, c.row ? 4 : 3);
-        if (c.row)
-            expectRows({*(end + 1)}, {{Expected::Matches, colours::PaleGreen, QLatin1String(c.row)}}, {}, {});
-        expectRows({host.rows.back()}, {doneRow(2)}, {}, {});
-    }
-}
-
 // One expected row: an exact text, a time stamp + text, a text that matches a
 // pattern as a whole, or the tool's own rows (one or more rows of colour 0
 // that contain the text).
@@ -430,6 +384,52 @@ TEST_F(DecompileJobTest, CompleteRunAddsTheRowsInOrderAndLeavesTheLayout)
         // The private work folder is gone.
         EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"apktool.jar", "dex2jar.sh", "framework", "jad", "lib"}));
+    }
+}
+
+// Between the decompiler and the sources' move, the ids of this run's table
+// become names; a table that cannot be read is one row, and the run goes on
+// as it would without the step.
+TEST_F(DecompileJobTest, ResourceIdsBecomeNamesBeforeTheSourcesMoveIntoPlace)
+{
+    const QByteArray table = "<resources><public type=\"id\" name=\"play\" id=\"0x7f0a0051\"/></resources>";
+    qputenv("STANDIN_SOURCE", "package a.b;\nclass C { void f() { findViewById(2131361873); } }");
+    const struct
+    {
+        const char *name;
+        QByteArray table;
+        bool wanted;
+        const char *source; // what each source says afterwards
+        const char *row;    // the step's row, a pattern; nullptr: none
+    } cases[] = {
+        {"named", table, true, "findViewById(R.id.play)", "Resource ids named: 2 in 2 Java files"},
+        {"unticked", table, false, "findViewById(2131361873)", nullptr},
+        {"malformed", "<resources><public type=\"id\"", true, "findViewById(2131361873)",
+         "The resource table .*/OutPut_game/game/res/values/public\\.xml could not be read \\(line 1: .*\\): "
+         "resource ids stay numbers"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost();
+        qputenv("STANDIN_TABLE", c.table);
+        m_nameResourceIds = c.wanted;
+        const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_TRUE(outcome.toolsSucceeded && outcome.stepsSucceeded);
+        for (const char *file : {"/a/b/C.java", "/D.java"}) {
+            const QByteArray text = veltrum::test::readBytes(outcome.outputFolder + QStringLiteral("/game/src")
+                                                             + QLatin1String(file));
+            EXPECT_TRUE(text.contains(c.source)) << file << ": " << text.toStdString();
+        }
+        // The step's row comes after the decompiler's, before the closing row.
+        const auto end = std::find_if(host.rows.begin(), host.rows.end(), [](const OutputLine &row) {
+            return row.text.endsWith(QStringLiteral(" End to decode classes to java"));
+        });
+        ASSERT_NE(end, host.rows.end());
+        ASSERT_EQ(host.rows.end() - end, c.row ? 4 : 3);
+        if (c.row)
+            expectRows({*(end + 1)}, {{Expected::Matches, colours::PaleGreen, QLatin1String(c.row)}}, {}, {});
+        expectRows({host.rows.back()}, {doneRow(2)}, {}, {});
     }
 }
 
