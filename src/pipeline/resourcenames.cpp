@@ -332,7 +332,7 @@ private:
     bool m_seesAppR = false;  // an import of the app's R
     bool m_otherR = false;    // some other R in scope: a class, import, type or variable
     std::vector<std::pair<int, int>> m_rBodies; // the brackets of classes named R
-    std::unordered_map<std::string_view, int> m_declared; // name -> 1: int, 2: another type
+    std::unordered_map<std::string_view, int> m_declared; // name -> 1: int, 4: int[], 2: another type
     std::unordered_map<int, View> m_switches;   // a switch body's '{' -> what it switches on
 };
 
@@ -399,7 +399,10 @@ void SourceRewrite::survey()
         if ((is(i + 1, "=") || is(i + 1, ";") || is(i + 1, ",") || is(i + 1, ")") || is(i + 1, ":"))
             && isTypeEnd(i - 1) && !isKeyword(word)) {
             const View type = text(i - 1);
-            m_declared[std::string_view(word.data(), size_t(word.size()))] |= type == "int" || type == "Integer" ? 1 : 2;
+            const int kind = type == "int" || type == "Integer" ? 1
+                : is(i - 1, "]") && is(i - 2, "[") && is(i - 3, "int") ? 4
+                                                                       : 2;
+            m_declared[std::string_view(word.data(), size_t(word.size()))] |= kind;
         }
     }
 }
@@ -492,8 +495,17 @@ bool SourceRewrite::inResourceContext(int first, int last, const std::vector<int
     }
     if (is(before, "=") && (is(after, ";") || is(after, ","))) {
         const int target = before - 1;
+        // An element of an int array: the decompiler's form of an array initialiser.
+        if (is(target, "]")) {
+            const int array = m_t[size_t(target)].match - 1;
+            if (!isName(array))
+                return false;
+            const View name = text(array);
+            const auto declared = m_declared.find(std::string_view(name.data(), size_t(name.size())));
+            return declared != m_declared.end() && declared->second == 4 && TakesResourceId(name);
+        }
         if (!isName(target))
-            return false; // an array element, or no name at all
+            return false;
         const View type = text(target - 1);
         if (type == "int" || type == "Integer")
             return TakesResourceId(text(target));

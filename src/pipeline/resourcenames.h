@@ -15,7 +15,8 @@ namespace veltrum::pipeline {
 // rewrite() puts those names in place of the integer literals that the
 // compiler inlined, where the literal is a whole int value: a method or
 // constructor argument, an operand of == or !=, a case label, the value of
-// an int declaration or of an assignment to a name this file declares int.
+// an int declaration, of an assignment to a name this file declares int or
+// to an element of an array it declares int[].
 // The name the value goes to decides whether it is a resource: the known
 // resource-taking methods of Android always count (getColor, setText,
 // getDimensionPixelSize, ...), and so does a name with "Resource", "ResId",

@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "void f() { this.shown = 2131361873; int local = 0x7f100000; }",
                     "private static final int LAYOUT = R.layout.activity_main;\nprivate int shown;\n"
                     "void f() { this.shown = R.id.play_button; int local = R.string.app_name; }"},
+        RewriteCase{"IntArrayElements",
+                    "static final int[] LAYOUTS; static { final int[] array = new int[2]; array[0] = 2131492892; "
+                    "array[1] = 0x7f0a0051; LAYOUTS = array; int[] colors = new int[1]; colors[0] = 2131361873; "
+                    "long[] wide = new long[1]; wide[0] = 2131361873; }",
+                    "static final int[] LAYOUTS; static { final int[] array = new int[2]; array[0] = R.layout.activity_main; "
+                    "array[1] = R.id.play_button; LAYOUTS = array; int[] colors = new int[1]; colors[0] = 2131361873; "
+                    "long[] wide = new long[1]; wide[0] = 2131361873; }"},
         RewriteCase{"NegativeDecimalOfASplit", "void f() { findViewById(-2147418112); int x = -2147418112; }",
                     "void f() { findViewById(R.id.feature_button); int x = R.id.feature_button; }"},
         // Colour, flags and size keep their numbers unless the method takes a resource.
