@@ -42,7 +42,7 @@ namespace {
 using pipeline::OutputLine;
 
 const char kDecompileUsage[] =
-    "usage: veltrum-cli decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]\n";
+    "usage: veltrum-cli decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]\n";
 
 // Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
 // a cycle, ends the tool's process group and the job ends with its stop row.
@@ -352,7 +352,7 @@ const char *endName(pipeline::JobEnd end)
 struct BatchSettings
 {
     QString outputBase;        // absolute
-    QStringList childOptions;  // --no-overwrite, --skip-libraries, --max-expanded-gb
+    QStringList childOptions;  // --no-overwrite, --skip-libraries, --no-resource-names, --max-expanded-gb
     int jobs = 1;
     QString summaryPath;       // empty: none
     bool skipDone = false;
@@ -693,6 +693,9 @@ int runDecompileCommand(const QStringList &args)
     const QCommandLineOption skipLibrariesOption(
         QStringLiteral("skip-libraries"),
         QStringLiteral("Leave the classes of well-known library packages undecompiled."));
+    const QCommandLineOption noResourceNamesOption(
+        QStringLiteral("no-resource-names"),
+        QStringLiteral("Keep resource ids as numbers rather than R.id.name and the like in the Java."));
     const QCommandLineOption jsonlOption(QStringLiteral("jsonl"),
                                          QStringLiteral("One JSON object per row."));
     const QCommandLineOption progressOption(
@@ -715,7 +718,7 @@ int runDecompileCommand(const QStringList &args)
     // progress line on the terminal the batch shares.
     QCommandLineOption childOption(QStringLiteral("batch-child"));
     childOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({outOption, noOverwriteOption, skipLibrariesOption, jsonlOption, progressOption,
+    parser.addOptions({outOption, noOverwriteOption, skipLibrariesOption, noResourceNamesOption, jsonlOption, progressOption,
                        maxExpandedOption, jobsOption, summaryOption, skipDoneOption, childOption});
     const std::optional<QStringList> apks = arguments.parseSome(args, QStringLiteral("APK"));
     if (!apks)
@@ -765,6 +768,8 @@ int runDecompileCommand(const QStringList &args)
             settings.childOptions << QStringLiteral("--no-overwrite");
         if (parser.isSet(skipLibrariesOption))
             settings.childOptions << QStringLiteral("--skip-libraries");
+        if (parser.isSet(noResourceNamesOption))
+            settings.childOptions << QStringLiteral("--no-resource-names");
         if (parser.isSet(maxExpandedOption))
             settings.childOptions << QStringLiteral("--max-expanded-gb") << parser.value(maxExpandedOption);
         settings.jobs = jobs;
@@ -808,6 +813,7 @@ int runDecompileCommand(const QStringList &args)
     request.executableFolder = platform::ToolFolderParent();
     request.overwriteDirectory = overwrite;
     request.decompileLibraries = !parser.isSet(skipLibrariesOption);
+    request.nameResourceIds = !parser.isSet(noResourceNamesOption);
     request.archiveLimits = limits;
 
     ConsoleHost host(format, parser.isSet(progressOption), !child);

@@ -19,6 +19,7 @@ const QString kOptions = QStringLiteral("Options");
 const QString kSubDirScan = QStringLiteral("SubDirScan");
 const QString kOverWriteDir = QStringLiteral("OverWriteDir");
 const QString kDecompileLibraries = QStringLiteral("DecompileLibraries");
+const QString kNameResourceIds = QStringLiteral("NameResourceIds");
 const QString kMaxExpandedGB = QStringLiteral("MaxExpandedGB");
 const QString kWindow = QStringLiteral("Window");
 const QString kLeft = QStringLiteral("Left");
@@ -74,6 +75,7 @@ Settings Settings::load(const QString &path)
     settings.subDirScan = ini.readBool(kOptions, kSubDirScan, true);
     settings.overwriteDir = ini.readBool(kOptions, kOverWriteDir, true);
     settings.decompileLibraries = ini.readBool(kOptions, kDecompileLibraries, true);
+    settings.nameResourceIds = ini.readBool(kOptions, kNameResourceIds, true);
     // A bound below a gigabyte would refuse real apps; one past a petabyte is none.
     const int maxExpanded = ini.readInteger(kOptions, kMaxExpandedGB, settings.maxExpandedGB);
     if (maxExpanded >= 1 && maxExpanded <= 1024 * 1024)
@@ -95,6 +97,7 @@ platform::IniWriteResult Settings::save(const QString &path) const
     ini->writeBool(kOptions, kSubDirScan, subDirScan);
     ini->writeBool(kOptions, kOverWriteDir, overwriteDir);
     ini->writeBool(kOptions, kDecompileLibraries, decompileLibraries);
+    ini->writeBool(kOptions, kNameResourceIds, nameResourceIds);
     if (window) {
         const QRect &frame = window->frame;
         ini->writeString(kWindow, kLeft, QString::number(frame.x()));

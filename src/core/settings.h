@@ -32,6 +32,7 @@ struct Settings
     bool subDirScan = true;                       // Options/SubDirScan
     bool overwriteDir = true;                     // Options/OverWriteDir
     bool decompileLibraries = true;               // Options/DecompileLibraries
+    bool nameResourceIds = true;                  // Options/NameResourceIds
     // How many gigabytes an APK's entries may expand to in all before a run
     // refuses it. Read, never written: a user who needs more adds the key.
     int maxExpandedGB = 8;                        // Options/MaxExpandedGB
@@ -47,7 +48,7 @@ struct Settings
 
     // A missing or unreadable file, section or key gives that key's default.
     static Settings load(const QString &path);
-    // Writes all six keys at once, and the window's place when it is given;
+    // Writes all seven keys at once, and the window's place when it is given;
     // a failure ("Unable to write to <path>") leaves the file as it was.
     [[nodiscard]] platform::IniWriteResult save(const QString &path) const;
 

@@ -3,6 +3,7 @@
 #include "pipeline/consolerunner.h"
 #include "pipeline/jobprogress.h"
 #include "pipeline/locations.h"
+#include "pipeline/resourcenames.h"
 #include "pipeline/splitpackage.h"
 #include "pipeline/timestamp.h"
 #include "platform/movedirectory.h"
@@ -252,6 +253,7 @@ private:
     bool replace(const QString &staged, const QString &destination, const QString &step);
     void installResources(const QString &staged, bool succeeded);
     void installSources(const QString &staged, bool succeeded);
+    void nameResourceIds(const QString &sources);
     void discardUnreadableJar();
     OutputLine closingRow() const;
     JobOutcome finish(JobEnd end);
@@ -274,6 +276,7 @@ private:
     JobOutcome m_outcome;
     QString m_toolFolder;
     QString m_resources; // apktool's tree in the output folder; the sources go in its src
+    QString m_decoded;   // m_resources, once this run's apktool result is in place
     QString m_jar;
     std::unique_ptr<QTemporaryDir> m_work;    // in the tool folder
     std::unique_ptr<QTemporaryDir> m_staging; // in the output folder
@@ -358,6 +361,34 @@ void DecompileJob::Run::installResources(const QString &staged, bool succeeded)
     }
     if (!replace(staged, m_resources, step) && carry)
         QDir().rename(carried, earlierSources);
+}
+
+// The step between the decompiler and the sources' move into place: one row
+// that says what it did, or why it did nothing; it never fails the run.
+void DecompileJob::Run::nameResourceIds(const QString &sources)
+{
+    if (m_stop || !QFileInfo(sources).isDir())
+        return;
+    const ResourceNames names = m_decoded.isEmpty()
+        ? ResourceNames()
+        : ResourceNames::fromDecodedFolder(m_decoded);
+    if (!names.isUsable()) {
+        add(names.problem().isEmpty()
+                ? QStringLiteral("No resource table from apktool: resource ids stay numbers")
+                : names.problem(),
+            colours::PaleGreen);
+        return;
+    }
+    const ResourceNames::TreeResult named = names.rewriteTree(sources, [this] {
+        m_host.pump();
+        return !m_stop;
+    });
+    if (named.stopped)
+        return;
+    QString row = QStringLiteral("Resource ids named: %1 in %2 Java files").arg(named.literals).arg(named.files);
+    if (named.unwritten > 0)
+        row += QStringLiteral("; %1 files could not be written and keep their numbers").arg(named.unwritten);
+    add(row, colours::PaleGreen);
 }
 
 void DecompileJob::Run::installSources(const QString &staged, bool succeeded)
@@ -560,9 +591,12 @@ bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkNa
     if (!decodeSplits(resultName))
         return false;
     QFile::remove(m_work->filePath(apkName));
-    installResources(stage(result,
-                           QStringLiteral("resources"), QStringLiteral("moving the resources")),
-                     decoded);
+    const QString staged = stage(result, QStringLiteral("resources"), QStringLiteral("moving the resources"));
+    installResources(staged, decoded);
+    // Only this run's table may name this run's ids; an earlier result that
+    // stayed in place may be of another version of the app.
+    if (!staged.isEmpty() && !QFileInfo(staged).isDir())
+        m_decoded = m_resources;
     return true;
 }
 
@@ -826,6 +860,8 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     }
     blank();
     progress(QStringLiteral(" End to decode classes to java"));
+    if (request.nameResourceIds && m_work)
+        nameResourceIds(m_work->filePath(QStringLiteral("src")));
 
     if (m_work)
         installSources(stage(m_work->filePath(QStringLiteral("src")), QStringLiteral("sources"),

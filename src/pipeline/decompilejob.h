@@ -19,6 +19,7 @@ struct DecompileRequest
     QString executableFolder; // ends in a delimiter; holds the tool folder Data/
     bool overwriteDirectory = true; // "OverWrite Directory"
     bool decompileLibraries = true; // "Decompile library packages"
+    bool nameResourceIds = true;    // "Name resource ids": R.id.x for the numbers
     ArchiveLimits archiveLimits;    // what the APK may claim before a tool sees it
 };
 

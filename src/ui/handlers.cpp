@@ -304,6 +304,7 @@ void TForm1::loadSettings()
     CheckBox2->setChecked(settings.subDirScan);
     CheckBox1->setChecked(settings.overwriteDir);
     CheckBox3->setChecked(settings.decompileLibraries);
+    CheckBox4->setChecked(settings.nameResourceIds);
     m_maxExpandedGB = settings.maxExpandedGB;
     if (settings.window) {
         m_savedFrame = settings.window->frame;
@@ -320,6 +321,7 @@ void TForm1::saveSettings()
     settings.subDirScan = CheckBox2->isChecked();
     settings.overwriteDir = CheckBox1->isChecked();
     settings.decompileLibraries = CheckBox3->isChecked();
+    settings.nameResourceIds = CheckBox4->isChecked();
     settings.window = core::WindowPlace{normalFrame(), isMaximized()};
     const platform::IniWriteResult result = settings.save(m_settingsPath);
     if (!result.ok) {
@@ -604,6 +606,7 @@ void TForm1::DisaasmBtnClick()
         request.executableFolder = m_executableFolder;
         request.overwriteDirectory = CheckBox1->isChecked();
         request.decompileLibraries = CheckBox3->isChecked();
+        request.nameResourceIds = CheckBox4->isChecked();
         request.archiveLimits.maxTotalBytes = m_maxExpandedGB * pipeline::ArchiveLimits::GB;
         m_lastRunFolder = job.run(request).outputFolder;
     } catch (...) {

@@ -445,7 +445,7 @@ void TForm1::buildOptionsPage()
     const QFont heading = HeadingFont();
     JvgGroupBox1 = named<CollapsibleGroupBox>("JvgGroupBox1", QStringLiteral("Genral"), TabSheet2);
     JvgGroupBox1->setFont(heading);
-    JvgGroupBox1->setGeometry(6, 7, 185, 105);
+    JvgGroupBox1->setGeometry(6, 7, 185, 131);
     CheckBox2 = named<QCheckBox>("CheckBox2", QStringLiteral("Include subfolders"), JvgGroupBox1);
     CheckBox2->setFont(heading);
     CheckBox2->setGeometry(4, 25, 173, 17);
@@ -457,12 +457,18 @@ void TForm1::buildOptionsPage()
     CheckBox3 = named<QCheckBox>("CheckBox3", QStringLiteral("Decompile library packages"), JvgGroupBox1);
     CheckBox3->setFont(heading);
     CheckBox3->setChecked(true);
+    CheckBox4 = named<QCheckBox>("CheckBox4", QStringLiteral("Name resource ids"), JvgGroupBox1);
+    CheckBox4->setFont(heading);
+    CheckBox4->setChecked(true);
     // The box grows to its longest caption, whatever font stands in for Tahoma.
-    const int captionWidth = CheckBox3->sizeHint().width();
+    const int captionWidth = qMax(CheckBox3->sizeHint().width(), CheckBox4->sizeHint().width());
     CheckBox3->setGeometry(4, 77, captionWidth, 17);
+    CheckBox4->setGeometry(4, 103, captionWidth, 17);
     JvgGroupBox1->resize(qMax(JvgGroupBox1->width(), 4 + captionWidth + 4), JvgGroupBox1->height());
     setHint(CheckBox3, QStringLiteral("Untick to leave androidx, kotlin, Google Play services and the\n"
                                       "like as class files and read the app's own code sooner"));
+    setHint(CheckBox4, QStringLiteral("Write R.id.play_button and the like, from the app's resource table,\n"
+                                      "where the Java has the number 2131230801; untick to keep the numbers"));
 
     FrameworksBtn = named<QPushButton>("FrameworksBtn", QStringLiteral("Frameworks..."), TabSheet2);
     FrameworksBtn->setFont(heading);

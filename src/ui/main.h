@@ -150,7 +150,7 @@ public:
 
     // Page "Options"
     CollapsibleGroupBox *JvgGroupBox1;
-    QCheckBox *CheckBox2, *CheckBox1, *CheckBox3;
+    QCheckBox *CheckBox2, *CheckBox1, *CheckBox3, *CheckBox4;
     // Opens the list of apktool's frameworks.
     QPushButton *FrameworksBtn;
 

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -256,7 +257,7 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         const QByteArray all = process.readAllStandardOutput() + process.readAllStandardError();
         EXPECT_TRUE(all.contains(c.stderrText)) << all.toStdString();
         if (c.args.isEmpty())
-            EXPECT_TRUE(all.contains("decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]"));
+            EXPECT_TRUE(all.contains("decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]"));
     }
 }
 
@@ -303,6 +304,135 @@ TEST(CliDecompileProgressTest, JsonProgressObjectsFollowTheSteps)
     EXPECT_EQ(jad.value(QStringLiteral("tool")).toString(), QStringLiteral("jad"));
     EXPECT_GT(jad.value(QStringLiteral("total")).toInteger(), 0);
     EXPECT_EQ(jad.value(QStringLiteral("done")).toInteger(), jad.value(QStringLiteral("total")).toInteger());
+}
+
+// The table's names as the R class has them, each with its id.
+QHash<QString, quint32> tableNames(const QString &decoded, const QString &package)
+{
+    QHash<QString, quint32> names;
+    QFile file(decoded + QStringLiteral("/res/values/public.xml"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression entry(
+        QStringLiteral("<public type=\"(\\w+)\" name=\"([^\"]+)\" id=\"0x([0-9a-f]+)\""));
+    for (auto it = entry.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = QStringLiteral("R.") + m.captured(1) + QLatin1Char('.')
+            + QString(m.captured(2)).replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
+        const quint32 id = m.captured(3).toUInt(nullptr, 16);
+        names.insert(name, id);
+        names.insert(package + QLatin1Char('.') + name, id);
+    }
+    return names;
+}
+
+// Walks the decompiler's text and the named text side by side: they may
+// differ only where a number of the first is a name of the second that the
+// table gives to that number. The count of such places, -1 on any other difference.
+int namedPlaces(const QString &numbers, const QString &named, const QHash<QString, quint32> &table, QString *where)
+{
+    static const QRegularExpression name(QStringLiteral("(?:[a-z]\\w*\\.)*R\\.\\w+\\.\\w+"));
+    static const QRegularExpression number(QStringLiteral("-?(?:0[xX][0-9a-fA-F]+|\\d+)"));
+    int places = 0;
+    qsizetype i = 0, k = 0;
+    while (i < numbers.size() || k < named.size()) {
+        if (i < numbers.size() && k < named.size() && numbers[i] == named[k]) {
+            ++i;
+            ++k;
+            continue;
+        }
+        const QRegularExpressionMatch n = number.match(numbers, i, QRegularExpression::NormalMatch,
+                                                       QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch r = name.match(named, k, QRegularExpression::NormalMatch,
+                                                     QRegularExpression::AnchorAtOffsetMatchOption);
+        *where = numbers.mid(i, 60) + QStringLiteral(" | ") + named.mid(k, 60);
+        if (!n.hasMatch() || !r.hasMatch() || !table.contains(r.captured()))
+            return -1;
+        const QString digits = n.captured();
+        const bool hex = digits.contains(QLatin1Char('x')) || digits.contains(QLatin1Char('X'));
+        const qint64 value = hex ? qint64(digits.mid(2).toUInt(nullptr, 16)) : digits.toLongLong();
+        if (quint32(value) != table.value(r.captured()))
+            return -1;
+        i += n.capturedLength();
+        k += r.capturedLength();
+        ++places;
+    }
+    return places;
+}
+
+// On a real app: the ids its table names become those names in its own
+// code, and nothing else in any source changes; --no-resource-names leaves
+// the decompiler's numbers.
+TEST(CliDecompileResourceNamesTest, TheTablesIdsBecomeNamesAndNothingElseChanges)
+{
+    const QString apk = veltrum::test::fixtureApk(QStringLiteral("souch.smsbypass_9.apk"));
+    const QString base = QStringLiteral("souch.smsbypass_9");
+    QTemporaryDir numbersOut, namedOut;
+    ASSERT_TRUE(numbersOut.isValid() && namedOut.isValid());
+    QProcess numbersRun, namedRun;
+    numbersRun.start(cli(), {QStringLiteral("decompile"), apk, QStringLiteral("--out"), numbersOut.path(),
+                             QStringLiteral("--jsonl"), QStringLiteral("--no-resource-names")});
+    ASSERT_TRUE(numbersRun.waitForFinished(800000));
+    namedRun.start(cli(), {QStringLiteral("decompile"), apk, QStringLiteral("--out"), namedOut.path(), QStringLiteral("--jsonl")});
+    ASSERT_TRUE(namedRun.waitForFinished(800000));
+    ASSERT_EQ(numbersRun.exitCode(), 0);
+    ASSERT_EQ(namedRun.exitCode(), 0);
+
+    const std::vector<Row> numbersRows = parseRows(numbersRun.readAllStandardOutput());
+    const std::vector<Row> namedRows = parseRows(namedRun.readAllStandardOutput());
+    auto stepRow = [](const std::vector<Row> &rows) {
+        for (const Row &row : rows)
+            if (row.text.startsWith(QStringLiteral("Resource ids named: ")))
+                return row;
+        return Row{};
+    };
+    EXPECT_TRUE(stepRow(numbersRows).text.isEmpty());
+    const Row step = stepRow(namedRows);
+    EXPECT_EQ(step.colour, 0x00D1FCD6u);
+    const QRegularExpressionMatch counted =
+        QRegularExpression(QStringLiteral("^Resource ids named: (\\d+) in (\\d+) Java files$")).match(step.text);
+    ASSERT_TRUE(counted.hasMatch()) << step.text.toStdString();
+
+    const QString decoded = namedOut.path() + QStringLiteral("/OutPut_") + base + QLatin1Char('/') + base;
+    QFile manifest(decoded + QStringLiteral("/AndroidManifest.xml"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    const QString package = QRegularExpression(QStringLiteral(" package=\"([\\w.]+)\""))
+                                .match(QString::fromUtf8(manifest.readAll())).captured(1);
+    ASSERT_EQ(package, QStringLiteral("souch.smsbypass"));
+    const QHash<QString, quint32> table = tableNames(decoded, package);
+    ASSERT_GT(table.size(), 20);
+
+    const QString numbersSources = numbersOut.path() + QStringLiteral("/OutPut_") + base + QLatin1Char('/') + base
+        + QStringLiteral("/src");
+    const QStringList files = filesBelow(numbersSources, QStringLiteral(".java"));
+    ASSERT_EQ(files, filesBelow(decoded + QStringLiteral("/src"), QStringLiteral(".java")));
+    int places = 0, changedFiles = 0, ownPlaces = 0;
+    QStringList changed;
+    for (const QString &file : files) {
+        const QString numbers = QString::fromUtf8(veltrum::test::readBytes(numbersSources + QLatin1Char('/') + file));
+        const QString named = QString::fromUtf8(veltrum::test::readBytes(decoded + QStringLiteral("/src/") + file));
+        QString where;
+        const int here = namedPlaces(numbers, named, table, &where);
+        ASSERT_GE(here, 0) << file.toStdString() << ": " << where.toStdString();
+        places += here;
+        changedFiles += here > 0 ? 1 : 0;
+        if (file.startsWith(QStringLiteral("souch/")))
+            ownPlaces += here;
+        if (here > 0)
+            changed << decoded + QStringLiteral("/src/") + file;
+    }
+    EXPECT_EQ(places, counted.captured(1).toInt());
+    EXPECT_EQ(changedFiles, counted.captured(2).toInt());
+    EXPECT_GT(ownPlaces, 0);
+
+    // Each rewritten source still parses.
+    QProcess javac;
+    QTemporaryDir classes;
+    javac.start(QStringLiteral("javac"), QStringList{QStringLiteral("-proc:none"), QStringLiteral("-d"), classes.path(),
+                                                     QStringLiteral("-XDshould-stop.ifError=PARSE"),
+                                                     QStringLiteral("-XDshould-stop.ifNoError=PARSE")}
+                                             + changed);
+    ASSERT_TRUE(javac.waitForFinished(300000));
+    EXPECT_EQ(javac.exitCode(), 0) << javac.readAllStandardError().toStdString();
 }
 
 TEST(CliDecompileUsageTest, NoOverwriteDeclinesAnExistingFolder)

@@ -24,7 +24,7 @@ namespace {
 
 
 Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite,
-              bool libraries = true)
+              bool libraries = true, bool names = true)
 {
     Settings s;
     s.outputFolder = std::move(out);
@@ -33,6 +33,7 @@ Settings make(QString out, QString apk, QString scan, bool sub, bool overwrite,
     s.subDirScan = sub;
     s.overwriteDir = overwrite;
     s.decompileLibraries = libraries;
+    s.nameResourceIds = names;
     return s;
 }
 
@@ -81,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyFile", QByteArray(), make("", "", QDir::homePath(), true, true)},
         LoadCase{"AllKeys",
                  "[Directories]\r\nOutPut=/o\r\nPROJECT=\"/a/my game.apk\"\r\nLastScan=/scan\r\n"
-                 "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0\r\nDecompileLibraries=0\r\n",
-                 make("/o", "/a/my game.apk", "/scan", false, false, false)},
+                 "[Options]\r\nSubDirScan=0\r\nOverWriteDir=0\r\nDecompileLibraries=0\r\nNameResourceIds=0\r\n",
+                 make("/o", "/a/my game.apk", "/scan", false, false, false, false)},
+        LoadCase{"NameResourceIdsAloneOff", "[Options]\nnameresourceids=0\n",
+                 make("", "", QDir::homePath(), true, true, true, false)},
         LoadCase{"OtherLetterCase", "[directories]\noutPut=/o\nproject=/p\n[OPTIONS]\noverwritedir=0\n",
                  make("/o", "/p", QDir::homePath(), true, false)},
         LoadCase{"SubDirScanTwo", "[Options]\nSubDirScan=2\n", make("", "", QDir::homePath(), true, true)},
@@ -112,14 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"MaxExpandedPastAPetabyte", "[Options]\nMaxExpandedGB=2000000\n", Settings()}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(SettingsSave, FirstSaveWritesAllSixKeysInOrder)
+TEST(SettingsSave, FirstSaveWritesAllSevenKeysInOrder)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("veltrum.ini");
-    const Settings settings = make("/out", "/apps/game.apk", "c:\\", true, false, false);
+    const Settings settings = make("/out", "/apps/game.apk", "c:\\", true, false, false, false);
     ASSERT_TRUE(settings.save(path).ok);
     EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/out\nPROJECT=/apps/game.apk\nLastScan=c:\\\n\n"
-                               "[Options]\nSubDirScan=1\nOverWriteDir=0\nDecompileLibraries=0\n");
+                               "[Options]\nSubDirScan=1\nOverWriteDir=0\nDecompileLibraries=0\nNameResourceIds=0\n");
     EXPECT_EQ(Settings::load(path), settings);
 }
 
@@ -131,7 +134,7 @@ TEST(SettingsSave, WindowPlaceGoesToASectionOfItsOwnAfterTheOthers)
     settings.window = WindowPlace{QRect(-8, 20, 1000, 700), true};
     ASSERT_TRUE(settings.save(path).ok);
     EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/out\nPROJECT=\nLastScan=/scan\n\n"
-                               "[Options]\nSubDirScan=1\nOverWriteDir=1\nDecompileLibraries=1\n\n"
+                               "[Options]\nSubDirScan=1\nOverWriteDir=1\nDecompileLibraries=1\nNameResourceIds=1\n\n"
                                "[Window]\nLeft=-8\nTop=20\nWidth=1000\nHeight=700\nMaximized=1\n");
     EXPECT_EQ(Settings::load(path), settings);
 
@@ -148,7 +151,7 @@ TEST(SettingsSave, OtherSectionsAndKeysSurviveUnchanged)
                      "[Directories]\r\nLastScan=/old\r\n");
     ASSERT_TRUE(make("", "/p.apk", "/new", true, true).save(path).ok);
     EXPECT_EQ(readBytes(path), "[Recent]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=1\r\nExtra=\xe9t\xe9\r\n"
-                               "OverWriteDir=1\r\nDecompileLibraries=1\r\n\r\n"
+                               "OverWriteDir=1\r\nDecompileLibraries=1\r\nNameResourceIds=1\r\n\r\n"
                                "[Directories]\r\nLastScan=/new\r\nOutPut=\r\nPROJECT=/p.apk\r\n");
 }
 

@@ -79,6 +79,10 @@ resources) printf '%s\n' 'Exception in thread "main" brut.androlib.AndrolibExcep
     '	at brut.androlib.res.decoder.ARSCDecoder.decode(ARSCDecoder.java:52)'; exit 1 ;;
 esac
 mkdir -p "$out/res/values" "$out/smali" && echo '<manifest/>' > "$out/AndroidManifest.xml"
+# STANDIN_TABLE: the resource table of package a.b, with the manifest that names it.
+if [ -n "$STANDIN_TABLE" ]; then
+    echo '<manifest package="a.b"/>' > "$out/AndroidManifest.xml"; printf '%s' "$STANDIN_TABLE" > "$out/res/values/public.xml"
+fi
 echo "I: Using Apktool on $(basename -- "$last")"
 echo "I: Baksmaling classes.dex..."
 )SH";
@@ -93,7 +97,8 @@ if [ "$STANDIN_FAIL" = jad ]; then mkdir -p "$dest/half" && echo "half" > "$dest
 echo "jad: $(find "$root" -name '*.class' | wc -l) classes to decompile in 1 batches (1 Java processes, heap 64 MB each)"
 [ -n "$STANDIN_OOM" ] && echo "jad: batch 1 of 1 ran out of memory (Java heap 64 MB, set VELTRUM_JAVA_HEAP_MB to change it); 1 classes given up"
 find "$root" -name '*.class' | while IFS= read -r f; do
-    rel=${f#"$root"/}; echo "Decompiling ${rel%.class}..."; mkdir -p "$dest/$(dirname -- "$rel")"; echo "class" > "$dest/${rel%.class}.java"
+    rel=${f#"$root"/}; echo "Decompiling ${rel%.class}..."; mkdir -p "$dest/$(dirname -- "$rel")"
+    printf '%s\n' "${STANDIN_SOURCE:-class}" > "$dest/${rel%.class}.java"
 done
 )SH";
 
@@ -184,6 +189,8 @@ protected:
         qunsetenv("STANDIN_HANG");
         qunsetenv("STANDIN_FAIL");
         qunsetenv("STANDIN_OOM");
+        qunsetenv("STANDIN_TABLE");
+        qunsetenv("STANDIN_SOURCE");
     }
 
     void TearDown() override
@@ -192,6 +199,8 @@ protected:
         qunsetenv("STANDIN_HANG");
         qunsetenv("STANDIN_FAIL");
         qunsetenv("STANDIN_OOM");
+        qunsetenv("STANDIN_TABLE");
+        qunsetenv("STANDIN_SOURCE");
     }
 
     static void writeFile(const QString &path, const QByteArray &content)
@@ -233,6 +242,7 @@ protected:
         request.executableFolder = m_exe;
         request.overwriteDirectory = overwrite;
         request.decompileLibraries = m_decompileLibraries;
+        request.nameResourceIds = m_nameResourceIds;
         DecompileJob job(jobHost, m_stop, JobTiming{100ms, 20000ms, m_alongside});
         return job.run(request);
     }
@@ -256,6 +266,7 @@ protected:
     std::atomic_bool m_stop{false};
     bool m_alongside = true;
     bool m_decompileLibraries = true;
+    bool m_nameResourceIds = true;
     RecordingHost host;
 };
 
@@ -337,6 +348,10 @@ std::vector<Expected> completeRun(const QString &folderRow, const QString &apkNa
         {E::Tool, 0, QStringLiteral("jad on ")},
         {E::Exact, W, QString()},
         {E::Stamped, B, QStringLiteral(" End to decode classes to java")},
+        // The stand-in apktool writes no resource table.
+        {E::Exact, colours::PaleGreen,
+         QStringLiteral("No resource table ") + outputFolder + QLatin1Char('/')
+             + apkName.chopped(int(qstrlen(".apk"))) + QStringLiteral("/res/values/public.xml: resource ids stay numbers")},
         {E::Exact, W, QString()},
         doneRow(2),
     };
@@ -384,6 +399,52 @@ TEST_F(DecompileJobTest, CompleteRunAddsTheRowsInOrderAndLeavesTheLayout)
         // The private work folder is gone.
         EXPECT_EQ(QDir(m_tools).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"apktool.jar", "dex2jar.sh", "framework", "jad", "lib"}));
+    }
+}
+
+// Between the decompiler and the sources' move, the ids of this run's table
+// become names; a table that cannot be read is one row, and the run goes on
+// as it would without the step.
+TEST_F(DecompileJobTest, ResourceIdsBecomeNamesBeforeTheSourcesMoveIntoPlace)
+{
+    const QByteArray table = "<resources><public type=\"id\" name=\"play\" id=\"0x7f0a0051\"/></resources>";
+    qputenv("STANDIN_SOURCE", "package a.b;\nclass C { void f() { findViewById(2131361873); } }");
+    const struct
+    {
+        const char *name;
+        QByteArray table;
+        bool wanted;
+        const char *source; // what each source says afterwards
+        const char *row;    // the step's row, a pattern; nullptr: none
+    } cases[] = {
+        {"named", table, true, "findViewById(R.id.play)", "Resource ids named: 2 in 2 Java files"},
+        {"unticked", table, false, "findViewById(2131361873)", nullptr},
+        {"malformed", "<resources><public type=\"id\"", true, "findViewById(2131361873)",
+         "The resource table .*/OutPut_game/game/res/values/public\\.xml could not be read \\(line 1: .*\\): "
+         "resource ids stay numbers"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost();
+        qputenv("STANDIN_TABLE", c.table);
+        m_nameResourceIds = c.wanted;
+        const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_TRUE(outcome.toolsSucceeded && outcome.stepsSucceeded);
+        for (const char *file : {"/a/b/C.java", "/D.java"}) {
+            const QByteArray text = veltrum::test::readBytes(outcome.outputFolder + QStringLiteral("/game/src")
+                                                             + QLatin1String(file));
+            EXPECT_TRUE(text.contains(c.source)) << file << ": " << text.toStdString();
+        }
+        // The step's row comes after the decompiler's, before the closing row.
+        const auto end = std::find_if(host.rows.begin(), host.rows.end(), [](const OutputLine &row) {
+            return row.text.endsWith(QStringLiteral(" End to decode classes to java"));
+        });
+        ASSERT_NE(end, host.rows.end());
+        ASSERT_EQ(host.rows.end() - end, c.row ? 4 : 3);
+        if (c.row)
+            expectRows({*(end + 1)}, {{Expected::Matches, colours::PaleGreen, QLatin1String(c.row)}}, {}, {});
+        expectRows({host.rows.back()}, {doneRow(2)}, {}, {});
     }
 }
 

@@ -170,6 +170,38 @@ TEST_F(DecompileFromWindow, ButtonRunsTheJobIntoThePaneAndTheLog)
     EXPECT_TRUE(form->SynEdit1->text().contains(QStringLiteral("class Main")));
 }
 
+// "Name resource ids" reaches the run: ticked, the ids in the sources become
+// R names from apktool's table; unticked, they stay numbers and no row speaks of them.
+TEST_F(DecompileFromWindow, NameResourceIdsTickBoxDecidesWhetherIdsBecomeNames)
+{
+    const QString data = exeFolder.filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(writeScript(data + QStringLiteral("/jad"),
+                            "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
+                            "mkdir -p \"$out/com/example\" && printf 'package com.example;\\nclass Main { void f() "
+                            "{ findViewById(2131361873); } }\\n' > \"$out/com/example/Main.java\"\n"));
+    ASSERT_TRUE(writeScript(work.filePath(QStringLiteral("bin/java")),
+                            "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                            "mkdir -p \"$out/res/values\" && echo '<manifest package=\"com.example\"/>' > \"$out/AndroidManifest.xml\"\n"
+                            "echo '<resources><public type=\"id\" name=\"play\" id=\"0x7f0a0051\"/></resources>' "
+                            "> \"$out/res/values/public.xml\"\n"));
+    form->JvDirectoryEdit2->setText(apk);
+    form->JvDirectoryEdit4->setText(work.path());
+    const QString java = work.filePath(QStringLiteral("OutPut_game/game/src/com/example/Main.java"));
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "unticked");
+        form->CheckBox4->setChecked(ticked);
+        form->DisaasmBtn->click();
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+        QFile file(java);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_EQ(text.contains("findViewById(R.id.play)"), ticked) << text.toStdString();
+        EXPECT_EQ(text.contains("findViewById(2131361873)"), !ticked) << text.toStdString();
+        EXPECT_EQ(form->ListBox3->paneModel()->texts().contains(QStringLiteral("Resource ids named: 1 in 1 Java files")),
+                  ticked);
+    }
+}
+
 // The output folder opens from the menu item and from the button beside the
 // field, both one command: only once the folder is there and while no run goes on.
 TEST_F(DecompileFromWindow, OpenOutputFolderAfterARun)

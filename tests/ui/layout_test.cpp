@@ -419,15 +419,20 @@ TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
     auto *box = form->JvgGroupBox1;
     EXPECT_EQ(box->caption(), QStringLiteral("Genral"));
     EXPECT_EQ(box->pos(), QPoint(6, 7));
-    EXPECT_EQ(box->height(), 105);
+    EXPECT_EQ(box->height(), 131);
     EXPECT_GE(box->width(), 185);
-    // Every caption shows whole.
-    for (const QCheckBox *option : {form->CheckBox1, form->CheckBox2, form->CheckBox3})
+    // Every caption shows whole, one option below the other.
+    for (const QCheckBox *option : {form->CheckBox1, form->CheckBox2, form->CheckBox3, form->CheckBox4}) {
         EXPECT_LE(option->geometry().right(), box->contentsRect().right()) << option->text().toStdString();
-    EXPECT_GE(form->CheckBox3->width(), form->CheckBox3->sizeHint().width());
+        EXPECT_LE(option->geometry().bottom(), box->contentsRect().bottom()) << option->text().toStdString();
+        EXPECT_GE(option->width(), option->sizeHint().width()) << option->text().toStdString();
+    }
+    EXPECT_GT(form->CheckBox4->y(), form->CheckBox3->geometry().bottom());
+    EXPECT_FALSE(form->CheckBox4->toolTip().isEmpty());
     EXPECT_EQ(form->CheckBox2->text(), QStringLiteral("Include subfolders"));
     EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("OverWrite Directory"));
     EXPECT_EQ(form->CheckBox3->text(), QStringLiteral("Decompile library packages"));
+    EXPECT_EQ(form->CheckBox4->text(), QStringLiteral("Name resource ids"));
 
     // A click below the caption band does nothing.
     mouse(box, QEvent::MouseButtonPress, QPoint(100, 60));
@@ -438,13 +443,15 @@ TEST_F(WindowTest, OptionsGroupCollapsesAndExpands)
     EXPECT_TRUE(form->CheckBox2->isHidden());
     EXPECT_TRUE(form->CheckBox1->isHidden());
     EXPECT_TRUE(form->CheckBox3->isHidden());
+    EXPECT_TRUE(form->CheckBox4->isHidden());
     EXPECT_TRUE(waitFor([box] { return box->height() == veltrum::ui::CollapsibleGroupBox::CaptionHeight; }));
 
     mouse(box, QEvent::MouseButtonPress, QPoint(20, 5));
     EXPECT_FALSE(box->isCollapsed());
-    EXPECT_TRUE(waitFor([&] { return box->height() == 105 && form->CheckBox1->isVisible(); }));
-    EXPECT_TRUE(form->CheckBox2->isVisible() && form->CheckBox3->isVisible());
-    EXPECT_TRUE(form->CheckBox1->isChecked() && form->CheckBox2->isChecked() && form->CheckBox3->isChecked());
+    EXPECT_TRUE(waitFor([&] { return box->height() == 131 && form->CheckBox1->isVisible(); }));
+    EXPECT_TRUE(form->CheckBox2->isVisible() && form->CheckBox3->isVisible() && form->CheckBox4->isVisible());
+    EXPECT_TRUE(form->CheckBox1->isChecked() && form->CheckBox2->isChecked() && form->CheckBox3->isChecked()
+                && form->CheckBox4->isChecked());
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(StartupTest, ActivationFillsStatusBarsAndRepeatsHarmlessly)
     }
 }
 
-TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllSixKeys)
+TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllSevenKeys)
 {
     QDir(folder.path()).mkdir(QStringLiteral("Data"));
     {
@@ -122,6 +122,7 @@ TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllSixKeys)
         f.write("[Directories]\r\nOutPut=/out\r\nPROJECT=\"/apps/\"game\".apk\"\r\nLastScan="
                 + folder.path().toUtf8()
                 + "\r\n[Options]\r\nSubDirScan=0\r\nOverWriteDir=0x1\r\nDecompileLibraries=0\r\n"
+                  "NameResourceIds=0\r\n"
                   "[Other]\r\nkeep=me\r\n");
     }
     auto form = makeForm();
@@ -133,15 +134,17 @@ TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllSixKeys)
     EXPECT_FALSE(form->CheckBox2->isChecked());
     EXPECT_TRUE(form->CheckBox1->isChecked());
     EXPECT_FALSE(form->CheckBox3->isChecked());
+    EXPECT_FALSE(form->CheckBox4->isChecked());
 
     form->show();
     form->CheckBox3->setChecked(true);
+    form->CheckBox4->setChecked(true);
     form->JvDirectoryEdit3->setText(QStringLiteral("/elsewhere"));
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(dialogs.errors.isEmpty());
     const QString ini = readAll(settingsPath());
     for (const char *line : {"OutPut=/out", "PROJECT=/apps/game.apk", "LastScan=/elsewhere",
-                             "SubDirScan=0", "OverWriteDir=1", "DecompileLibraries=1", "keep=me"})
+                             "SubDirScan=0", "OverWriteDir=1", "DecompileLibraries=1", "NameResourceIds=1", "keep=me"})
         EXPECT_TRUE(ini.contains(QLatin1String(line))) << line << "\n" << ini.toStdString();
 }
 
