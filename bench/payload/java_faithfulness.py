@@ -47,8 +47,8 @@ Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
                       while decompiling this method", and our driver's own
                       "not expressible" fallback
   locals named as in the dex
-                      the local names the dex's debug info gives (`.local`)
-                      in the app's own classes (not the library packages of
+                      the local names the dex's debug info gives (`.local`
+                      on a register that is no parameter's) in the app's own classes (not the library packages of
                       Data/libraries.txt, nor android, java, javax, dalvik,
                       j$), once per top-level class and name; ours/Debian:
                       those the class's source declares as a local variable
@@ -64,8 +64,10 @@ Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
                       own-code int literals that the APK's own resource
                       table names (apktool's public.xml); the jar and jad
                       alone: the pipeline's resource naming comes after them
-  imports of $ names  `import a.B$C;` lines: a nested class taken for a
-                      top-level one
+                      (bench_pipeline_resource_names measures that step)
+  imports of $ names  `import a.B$C;` lines where a.B is a class of the jar
+                      or of the platform: a nested class taken for a
+                      top-level one (D8's top-level j$.util.Map$-CC is none)
   dex2jar cpu s       CPU seconds (user + system of the child processes,
                       best of --runs, 3) of dex2jar.sh; last column ours/Debian
   jad cpu s           the same for jad over the jar's classes (best of
@@ -211,7 +213,9 @@ def registers(spec, is_range):
     return [s.strip() for s in spec.split(',')]
 
 
-LOCAL = re.compile(r'^\.local\s+[vp]\d+,\s*"([^"\\]+)":')
+# baksmali writes parameter registers as p0, p1...: a `.local` on one of
+# them renames a parameter, which the Java declares as one, not as a local.
+LOCAL = re.compile(r'^\.local\s+v\d+,\s*"([^"\\]+)":')
 
 
 def read_smali(path):
@@ -646,12 +650,27 @@ def launcher(root, kind, data, package, python):
 
 
 SYNTHETIC_NAME = re.compile(r'^(?:access|this|val)\$')
-BINARY_IMPORT = re.compile(r'^\s*import\s+(?:static\s+)?[\w.]*\$[\w.$]*\s*;', re.M)
+IMPORT = re.compile(r'^\s*import\s+(?:static\s+)?([\w.$]+)\s*;', re.M)
+PLATFORM = ('android.', 'java.', 'javax.', 'dalvik.')
 
 
-def naming_figures(src, facts, dex_names, ids, libraries):
+def binary_import(name, jar_classes):
+    """Whether an imported name is a nested class written as its binary
+    name (a.B$C): B is a class of the jar, or of the platform.  A top-level
+    class whose own name holds a $ (D8's j$.util.Map$-CC) is not one."""
+    parts = name.split('.')
+    for i, part in enumerate(parts):
+        head = part.split('$')[0]
+        if '$' in part and head:
+            outer = '/'.join(parts[:i] + [head])
+            return outer in jar_classes or name.startswith(PLATFORM)
+    return False
+
+
+def naming_figures(src, facts, dex_names, ids, libraries, jar_classes):
     """The naming rows for the sources under src."""
-    m = {'named': 0, 'show': {'unnamed': [], 'synthetic': [], 'hoisted': [], 'resource': []}}
+    # --show lists the dex's names the source does not declare
+    m = {'named': 0, 'show': {'named': [], 'synthetic': [], 'hoisted': [], 'resource': [], 'imports': []}}
     own = {}
     for path in facts['all']:
         rel = os.path.relpath(path, src)[:-len('.java')]
@@ -663,7 +682,7 @@ def naming_figures(src, facts, dex_names, ids, libraries):
             if name in declared:
                 m['named'] += 1
             else:
-                m['show']['unnamed'].append('%s: %s' % (top, name))
+                m['show']['named'].append('%s: not %s' % (top, name))
     for rel, path in sorted(own.items()):
         for name in sorted(n for n in facts['locals'].get(path, ()) if SYNTHETIC_NAME.match(n)):
             m['show']['synthetic'].append('%s: %s' % (rel, name))
@@ -675,10 +694,12 @@ def naming_figures(src, facts, dex_names, ids, libraries):
     m['synthetic'] = len(m['show']['synthetic'])
     m['hoisted'] = sum(facts['hoisted'].get(p, 0) for p in own.values())
     m['resource'] = len(m['show']['resource'])
-    m['imports'] = 0
     for path in facts['all']:
         with open(path, encoding='utf-8', errors='replace') as f:
-            m['imports'] += len(BINARY_IMPORT.findall(code_only(f.read())))
+            for name in IMPORT.findall(code_only(f.read())):
+                if binary_import(name, jar_classes):
+                    m['show']['imports'].append('%s: import %s;' % (os.path.relpath(path, src), name))
+    m['imports'] = len(m['show']['imports'])
     return m
 
 
@@ -695,6 +716,7 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_name
     tops, twice = [], []
     with zipfile.ZipFile(jar) as z:
         z.extractall(classes)
+        jar_classes = {n[:-len('.class')] for n in z.namelist() if n.endswith('.class')}
         for n in z.namelist():
             if n.endswith('.class'):
                 name, top, assigned = read_class(z.read(n))
@@ -722,7 +744,7 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_name
     facts['all'] = files
     bad = facts['bad']
     m['unparsable'] = len(bad)
-    naming = naming_figures(src, facts, dex_names, ids, libraries)
+    naming = naming_figures(src, facts, dex_names, ids, libraries, jar_classes)
     m['show'].update(naming.pop('show'))
     m.update(naming)
     m['show']['unparsable'] = ['%s:%s' % (os.path.relpath(k, src), v) for k, v in sorted(bad.items())]

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -226,6 +227,47 @@ TEST(CliDecompileRerunTest, NewerApkOfTheSameNameLeavesNothingOfTheOlder)
     EXPECT_EQ(run.last.text, QStringLiteral("Finished with errors: dex2jar, reading the jar"));
     EXPECT_EQ(filesBelow(folder + QStringLiteral("/game_dex2jar"), QString()), classes);
     EXPECT_EQ(filesBelow(folder + QStringLiteral("/game/src"), QString()), sources);
+}
+
+// A damaged dex costs only its own classes: a garbage classes2.dex beside an
+// intact classes.dex still gives the Java of every class of the first, and
+// the run says which step failed and why.
+TEST(CliDecompileDamageTest, GarbageSecondDexLeavesTheFirstDexsJava)
+{
+    QTemporaryDir in, out;
+    ASSERT_TRUE(in.isValid() && out.isValid());
+    const QString apk = in.filePath(QStringLiteral("damaged.apk"));
+    ASSERT_TRUE(QFile::copy(veltrum::test::fixtureApk(QStringLiteral("souch.smsbypass_9.apk")), apk));
+    const QString addGarbage = QStringLiteral(
+        "import random, sys, zipfile\n"
+        "random.seed(7)\n"
+        "with zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+        "    z.writestr('classes2.dex', b'dex\\n035\\0' + bytes(random.randrange(256) for _ in range(4000)))\n");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), addGarbage, apk}), 0);
+
+    QProcess process;
+    process.start(veltrum::test::cli(),
+                  {QStringLiteral("decompile"), apk, QStringLiteral("--out"), out.path(), QStringLiteral("--jsonl")});
+    ASSERT_TRUE(process.waitForFinished(800000));
+    const std::vector<Row> rows = parseRows(process.readAllStandardOutput());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(rows.back().text.startsWith(QStringLiteral("Finished with errors: dex2jar"))) << rows.back().text.toStdString();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const Row &row) {
+        return row.text.startsWith(QStringLiteral("classes2.dex is damaged: "))
+            && row.text.endsWith(QStringLiteral("; its classes are left out"));
+    }));
+
+    // Every top-level class of the intact dex has its source.
+    const QString tree = out.filePath(QStringLiteral("OutPut_damaged/damaged"));
+    const QStringList smali = filesBelow(tree + QStringLiteral("/smali/souch/smsbypass"), QStringLiteral(".smali"));
+    ASSERT_GT(smali.size(), 20);
+    for (const QString &file : smali) {
+        const QString name = QFileInfo(file).completeBaseName();
+        if (!name.contains(QLatin1Char('$')))
+            EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/src/souch/smsbypass/") + name + QStringLiteral(".java")))
+                << name.toStdString();
+    }
 }
 
 TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)

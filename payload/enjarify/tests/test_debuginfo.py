@@ -282,7 +282,7 @@ def javap(*paths):
 
 def methods(listing):
     # method header -> its text, from javap -v -p
-    parts = re.split(r'\n  (?=\S[^\n]*\(.*\);\n)', listing)
+    parts = re.split(r'\n  (?=\S[^\n]*\(.*\)(?: throws [^\n]*)?;\n)', listing)
     return {p.split('\n', 1)[0]: p for p in parts[1:]}
 
 class Sample(unittest.TestCase):
