@@ -62,7 +62,8 @@ Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
                       they are used
   resource-id literals
                       own-code int literals that the APK's own resource
-                      table names (apktool's public.xml); the jar and jad
+                      table names (apktool's public.xml), outside the R
+                      classes; the jar and jad
                       alone: the pipeline's resource naming comes after them
                       (bench_pipeline_resource_names measures that step)
   imports of $ names  `import a.B$C;` lines where a.B is a class of the jar
@@ -688,7 +689,9 @@ def naming_figures(src, facts, dex_names, ids, libraries, jar_classes):
             m['show']['synthetic'].append('%s: %s' % (rel, name))
         if facts['hoisted'].get(path):
             m['show']['hoisted'].append('%s: %d' % (rel, facts['hoisted'][path]))
-        for value in facts['ints'].get(path, ()):
+        # the R classes hold every id as their constants' values
+        in_r = os.path.basename(rel) == 'R'
+        for value in () if in_r else facts['ints'].get(path, ()):
             if ids and value in ids:
                 m['show']['resource'].append('%s: %#x' % (rel, value))
     m['synthetic'] = len(m['show']['synthetic'])
