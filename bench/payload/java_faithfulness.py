@@ -690,7 +690,7 @@ def naming_figures(src, facts, dex_names, ids, libraries, jar_classes):
         if facts['hoisted'].get(path):
             m['show']['hoisted'].append('%s: %d' % (rel, facts['hoisted'][path]))
         # the R classes hold every id as their constants' values
-        in_r = os.path.basename(rel) == 'R'
+        in_r = os.path.basename(rel).split('$')[0] == 'R'
         for value in () if in_r else facts['ints'].get(path, ()):
             if ids and value in ids:
                 m['show']['resource'].append('%s: %#x' % (rel, value))
