@@ -26,15 +26,12 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from classfile import ClassFile  # noqa: E402
+from smalifixture import APKTOOL, DATA, assemble  # noqa: E402
 
 from enjarify import allocations, dalvik, parsedex  # noqa: E402
 from enjarify.jvm.optimization import options  # noqa: E402
 from enjarify.main import translate  # noqa: E402
 
-SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
-BINARY_DIR = os.path.abspath(os.environ.get('VELTRUM_BINARY_DIR', os.path.join(SOURCE_DIR, 'build')))
-DATA = os.path.join(BINARY_DIR, 'payload', 'Data')
-APKTOOL = os.path.join(DATA, 'apktool.jar')
 PROCYON = os.path.join(DATA, 'lib', 'procyon.jar')
 
 CREATION = r'''
@@ -477,16 +474,7 @@ class Built:
 
     def __init__(self, tmp):
         self.tmp = tmp
-        srcs = []
-        for name, text in SMALI.items():
-            path = os.path.join(tmp, name + '.smali')
-            with open(path, 'w') as f:
-                f.write(text)
-            srcs.append(path)
-        dex = os.path.join(tmp, 'classes.dex')
-        run(['java', '-cp', APKTOOL, 'org.jf.smali.Main', 'a'] + srcs + ['-o', dex])
-        with open(dex, 'rb') as f:
-            self.dex = f.read()
+        self.dex = assemble(SMALI, tmp)
         self.classes, self.jars = {}, {}
         # ALL is what a class too large for the other two gets
         for label, opts in (('pretty', options.PRETTY), ('fast', options.NONE), ('all', options.ALL)):

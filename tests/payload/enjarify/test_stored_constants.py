@@ -13,13 +13,11 @@ import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from smalifixture import APKTOOL, assemble  # noqa: E402
+
 from enjarify.jvm.optimization import options  # noqa: E402
 from enjarify.main import translate  # noqa: E402
-
-SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
-BINARY_DIR = os.path.abspath(os.environ.get('VELTRUM_BINARY_DIR', os.path.join(SOURCE_DIR, 'build')))
-APKTOOL = os.path.join(BINARY_DIR, 'payload', 'Data', 'apktool.jar')
 
 SMALI = r'''
 .class public Lt/K;
@@ -106,13 +104,7 @@ class StoredConstants(unittest.TestCase):
         if not os.path.isfile(APKTOOL) or shutil.which('javap') is None:
             raise unittest.SkipTest('needs the payload (%s) and javap' % APKTOOL)
         cls.tmp = tempfile.mkdtemp(prefix='veltrum_consts.')
-        src = os.path.join(cls.tmp, 'K.smali')
-        with open(src, 'w') as f:
-            f.write(SMALI)
-        dex = os.path.join(cls.tmp, 'classes.dex')
-        subprocess.run(['java', '-cp', APKTOOL, 'org.jf.smali.Main', 'a', src, '-o', dex], check=True)
-        with open(dex, 'rb') as f:
-            data = f.read()
+        data = assemble({'K': SMALI}, cls.tmp)
         cls.code = {}
         for label, opts in (('pretty', options.PRETTY), ('fast', options.NONE)):
             classes, _ = translate(data, opts=opts, allowErrors=False)

@@ -20,16 +20,12 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from classfile import ClassFile  # noqa: E402
+from smalifixture import APKTOOL, DATA, assemble  # noqa: E402
 
 from enjarify.jvm.optimization import options  # noqa: E402
 from enjarify.jvm import attributes  # noqa: E402
 from enjarify import parsedex  # noqa: E402
 from enjarify.main import translate  # noqa: E402
-
-SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
-BINARY_DIR = os.path.abspath(os.environ.get('VELTRUM_BINARY_DIR', os.path.join(SOURCE_DIR, 'build')))
-DATA = os.path.join(BINARY_DIR, 'payload', 'Data')
-APKTOOL = os.path.join(DATA, 'apktool.jar')
 
 SMALI = {
     # the library's interface: names its Entry only in code
@@ -87,16 +83,7 @@ class UnannotatedNesting(unittest.TestCase):
         if not os.path.isfile(APKTOOL):
             raise unittest.SkipTest('build the payload first: missing ' + APKTOOL)
         cls.tmp = tempfile.mkdtemp(prefix='veltrum_nesting.')
-        srcs = []
-        for name, text in SMALI.items():
-            path = os.path.join(cls.tmp, name + '.smali')
-            with open(path, 'w') as f:
-                f.write(text)
-            srcs.append(path)
-        dex = os.path.join(cls.tmp, 'classes.dex')
-        subprocess.run(['java', '-cp', APKTOOL, 'org.jf.smali.Main', 'a'] + srcs + ['-o', dex], check=True)
-        with open(dex, 'rb') as f:
-            parsed = parsedex.DexFile(f.read())
+        parsed = parsedex.DexFile(assemble(SMALI, cls.tmp))
         cls.classes, _ = translate(parsed, opts=options.PRETTY, allowErrors=False,
                                    nested=attributes.Nested([parsed]))
 
