@@ -32,24 +32,12 @@ set(VELTRUM_METAINFO ${CMAKE_BINARY_DIR}/packaging/${VELTRUM_APP_ID}.metainfo.xm
 configure_file(${PROJECT_SOURCE_DIR}/packaging/${VELTRUM_APP_ID}.metainfo.xml.in ${VELTRUM_METAINFO} @ONLY)
 install(FILES ${VELTRUM_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon: drawn once as SVG, rendered to the usual sizes at build time.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(icon_svg ${PROJECT_SOURCE_DIR}/packaging/veltrum.svg)
-set(icon_pngs)
-foreach(size 16 24 32 48 64 128 256)
-    set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/veltrum.png)
-    add_custom_command(
-        OUTPUT ${png}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
-        COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
-        DEPENDS ${icon_svg}
-        COMMENT "Rendering the ${size}x${size} icon"
-        VERBATIM)
-    list(APPEND icon_pngs ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+# The icon, rendered in src/app/ (the window carries the same renderings).
+foreach(size ${VELTRUM_ICON_SIZES})
+    install(FILES ${VELTRUM_ICON_DIR}/${size}x${size}/veltrum.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(icons ALL DEPENDS ${icon_pngs})
-install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/veltrum.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The validators the desktop environments and software centres apply.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
@@ -78,7 +66,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # The tools in the embedded payload are Java and Python programs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless | java-runtime-headless, python3")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pypy3")
+# pypy3 runs the dex-to-jar step faster; xdg-utils opens the output folder.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pypy3, xdg-utils")
 include(CPack)
 
 # The installed layout is tested from tests/install.

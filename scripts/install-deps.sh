@@ -12,7 +12,7 @@ googletest libgtest-dev parallel aapt
 default-jre-headless default-jdk-headless
 python3 pypy3 bc
 apktool enjarify procyon-decompiler android-framework-res
-xvfb xauth xdotool imagemagick fonts-liberation fonts-dejavu-core poppler-utils
+xvfb xauth xdotool openbox x11-utils imagemagick fonts-liberation fonts-dejavu-core poppler-utils
 desktop-file-utils appstream librsvg2-bin dpkg-dev
 "
 

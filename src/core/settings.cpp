@@ -99,11 +99,11 @@ platform::IniWriteResult Settings::save(const QString &path) const
     ini->writeBool(kOptions, kDecompileLibraries, decompileLibraries);
     ini->writeBool(kOptions, kNameResourceIds, nameResourceIds);
     if (window) {
-        const QRect &frame = window->frame;
-        ini->writeString(kWindow, kLeft, QString::number(frame.x()));
-        ini->writeString(kWindow, kTop, QString::number(frame.y()));
-        ini->writeString(kWindow, kWidth, QString::number(frame.width()));
-        ini->writeString(kWindow, kHeight, QString::number(frame.height()));
+        const QRect &place = window->place;
+        ini->writeString(kWindow, kLeft, QString::number(place.x()));
+        ini->writeString(kWindow, kTop, QString::number(place.y()));
+        ini->writeString(kWindow, kWidth, QString::number(place.width()));
+        ini->writeString(kWindow, kHeight, QString::number(place.height()));
         ini->writeBool(kWindow, kMaximized, window->maximized);
     }
     return file.save(*ini);

@@ -14,11 +14,15 @@ namespace veltrum::core {
 // file platform::SettingsFile() names (beside the executable when its folder
 // is writable). The window fills its controls from a loaded
 // Settings and reads them back into one to save; nothing else keeps a copy.
-// The window's place when it last closed: its outer frame in its normal
-// (not maximised) state, and whether it was maximised.
+// The window's place when it last closed, in its normal (not maximised)
+// state: where its outer frame's top-left corner was and how large its inside
+// was, and whether it was maximised. The size is the inside's because a
+// window manager adds its frame only after the window is shown, so an outer
+// size cannot be set exactly at start: restored as an inner size, it would
+// grow by the frame at every start.
 struct WindowPlace
 {
-    QRect frame;            // Window/Left, Top, Width, Height
+    QRect place;            // Window/Left, Top (the frame's); Width, Height (the inside's)
     bool maximized = false; // Window/Maximized
 
     bool operator==(const WindowPlace &) const = default;

@@ -91,6 +91,11 @@ bool PaneCommands::mayReplaceJava()
     return mayReplace(Pane::Java);
 }
 
+bool PaneCommands::mayReplaceLog()
+{
+    return mayReplace(Pane::Log);
+}
+
 bool PaneCommands::mayClose()
 {
     return mayReplace(Pane::Java) && mayReplace(Pane::Log);
@@ -139,12 +144,15 @@ void PaneCommands::clearJava()
     m_java.setTitle(m_java.defaultTitle());
 }
 
-void PaneCommands::openJava()
+void PaneCommands::openJava(const QString &fallbackFolder)
 {
     m_showPage(Pane::Java);
     if (!mayReplaceJava())
         return;
-    const std::optional<QString> chosen = m_dialogs.askOpenFileName(qtNameFilters(QLatin1String(JavaOpenFilter)));
+    const QString shown = m_java.filePath();
+    const QString startFolder = shown.isEmpty() ? fallbackFolder : QFileInfo(shown).absolutePath();
+    const std::optional<QString> chosen =
+        m_dialogs.askOpenFileName(startFolder, qtNameFilters(QLatin1String(JavaOpenFilter)));
     if (!chosen)
         return;
     // A file that cannot be read leaves the editor as it was.

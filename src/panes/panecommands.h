@@ -29,8 +29,9 @@ public:
     virtual ~FileDialogs() = default;
     // A file name, or nothing when the user cancels.
     virtual std::optional<QString> askSaveFileName(const SaveDialogRequest &request) = 0;
-    // The typed name need not exist; a missing file fails at loading.
-    virtual std::optional<QString> askOpenFileName(const QString &nameFilters) = 0;
+    // The typed name need not exist; a missing file fails at loading. The
+    // dialog starts in startFolder (empty: wherever it likes).
+    virtual std::optional<QString> askOpenFileName(const QString &startFolder, const QString &nameFilters) = 0;
     // "Save changes to <file>?" with Save, Discard and Cancel.
     virtual SaveChanges askSaveChanges(const QString &fileName) = 0;
     // Whether an existing file may be replaced by a save; true means yes.
@@ -84,8 +85,10 @@ public:
     void printLog();
     void saveJava();
     void clearJava();
-    // Loads the chosen file over the editor's text; the title stays.
-    void openJava();
+    // Loads the chosen file over the editor's text; the title stays. The
+    // dialog starts in the folder of the file the editor shows, else in
+    // fallbackFolder (the sources of the last run, say).
+    void openJava(const QString &fallbackFolder = QString());
     void printJava();
 
     // The printout of a pane, header and footer as printed, into a PDF file
@@ -97,6 +100,8 @@ public:
     // True when the Java editor's text may be replaced: it is unmodified, or
     // the user saved it or chose to discard it.
     bool mayReplaceJava();
+    // The same for the log, before a run puts its rows there.
+    bool mayReplaceLog();
     // The same for both panes, before the window closes.
     bool mayClose();
 

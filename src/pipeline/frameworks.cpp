@@ -1,11 +1,13 @@
 #include "pipeline/frameworks.h"
 
 #include "pipeline/consolerunner.h"
+#include "platform/ziparchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +22,103 @@ const QRegularExpression kFrameworkName(
     QStringLiteral("^([0-9]{1,3})(-[A-Za-z0-9_][A-Za-z0-9_.]{0,63})?$"));
 const QString kPlatformFramework = QStringLiteral("1");
 
+// The chunk kinds of a resources table that matter here.
+constexpr quint16 kTableChunk = 0x0002;
+constexpr quint16 kPackageChunk = 0x0200;
+constexpr quint16 kTypeSpecChunk = 0x0202;
+constexpr quint32 kSpecPublic = 0x40000000;
+constexpr quint8 kAppPackageId = 0x7f;
+// A platform's own table is a few MB; a table past this is read no further.
+constexpr qint64 kMaxTableBytes = 64LL * 1024 * 1024;
+
+// One chunk's header, bounds-checked against the bytes it lies in.
+struct Chunk
+{
+    quint16 type = 0;
+    quint16 headerSize = 0;
+    quint32 size = 0;
+};
+
+bool readChunk(const QByteArray &bytes, qsizetype offset, qsizetype end, Chunk &chunk)
+{
+    if (offset < 0 || end - offset < 8)
+        return false;
+    const auto *at = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
+    chunk = {qFromLittleEndian<quint16>(at), qFromLittleEndian<quint16>(at + 2),
+             qFromLittleEndian<quint32>(at + 4)};
+    return chunk.headerSize >= 8 && chunk.headerSize <= chunk.size && chunk.size <= quint64(end - offset);
+}
+
+quint32 readWord(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(bytes.constData()) + offset);
+}
+
+// The public flags of one type spec chunk at offset.
+qint64 countPublic(const QByteArray &table, qsizetype offset, const Chunk &spec)
+{
+    if (spec.headerSize < 16)
+        return 0;
+    const quint32 entries = readWord(table, offset + 12);
+    if (entries > (spec.size - spec.headerSize) / 4)
+        return 0;
+    qint64 count = 0;
+    for (quint32 i = 0; i < entries; ++i)
+        if (readWord(table, offset + spec.headerSize + 4 * qsizetype(i)) & kSpecPublic)
+            ++count;
+    return count;
+}
+
 } // namespace
+
+ResourceTableFacts ReadResourceTableFacts(const QByteArray &table)
+{
+    ResourceTableFacts facts;
+    Chunk top;
+    if (!readChunk(table, 0, table.size(), top) || top.type != kTableChunk)
+        return facts;
+    facts.readable = true;
+    const qsizetype tableEnd = top.size;
+    for (qsizetype offset = top.headerSize; offset < tableEnd;) {
+        Chunk chunk;
+        if (!readChunk(table, offset, tableEnd, chunk))
+            break;
+        if (chunk.type == kPackageChunk && chunk.headerSize >= 12) {
+            facts.packageIds.append(int(readWord(table, offset + 8)));
+            const qsizetype packageEnd = offset + chunk.size;
+            for (qsizetype inner = offset + chunk.headerSize; inner < packageEnd;) {
+                Chunk child;
+                if (!readChunk(table, inner, packageEnd, child))
+                    break;
+                if (child.type == kTypeSpecChunk)
+                    facts.publicEntries += countPublic(table, inner, child);
+                inner += child.size;
+            }
+        }
+        offset += chunk.size;
+    }
+    return facts;
+}
+
+QString FrameworkDoubt(const QString &apk)
+{
+    const platform::ZipArchive archive(apk);
+    const ResourceTableFacts facts =
+        ReadResourceTableFacts(archive.readStart(QStringLiteral("resources.arsc"), kMaxTableBytes));
+    if (!facts.readable || facts.packageIds.isEmpty())
+        return {};
+    const QString name = QFileInfo(apk).fileName();
+    if (facts.packageIds.contains(kAppPackageId))
+        return QStringLiteral("%1 is an ordinary app (package id 127), not a framework: other apps do not "
+                              "refer to its resources. Install it as a framework anyway?")
+            .arg(name);
+    if (facts.publicEntries == 0)
+        return QStringLiteral("%1 declares no resources that other packages can use (package id %2), so "
+                              "no app decodes better with it. Install it as a framework anyway?")
+            .arg(name)
+            .arg(facts.packageIds.constFirst());
+    return {};
+}
 
 QString FrameworkFolder(const QString &toolFolder)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,23 @@ QList<FrameworkFile> ListFrameworks(const QString &toolFolder);
 // resources table. pump runs while apktool works.
 FrameworkChange AddFramework(const QString &toolFolder, const QString &apk,
                              const std::function<void()> &pump = {});
+
+// What a resources table (resources.arsc) says of itself: the ids of its
+// packages and how many of its entries are public, that is, meant for other
+// packages to refer to. readable is false when the bytes are no table.
+struct ResourceTableFacts
+{
+    bool readable = false;
+    QList<int> packageIds;
+    qint64 publicEntries = 0;
+};
+ResourceTableFacts ReadResourceTableFacts(const QByteArray &table);
+
+// Why an APK is likely no framework, as a sentence that asks whether to go
+// on; empty when it looks like one, and when its table cannot be read (then
+// apktool's own refusal says more). An ordinary app (package id 0x7f) or a
+// table with nothing public installs fine but helps no decoding.
+QString FrameworkDoubt(const QString &apk);
 
 // Removes the framework of that name ("36", "36-vendor"); never the
 // platform framework 1.apk, never a name that is not a framework's.

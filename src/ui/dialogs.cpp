@@ -113,10 +113,13 @@ void QtDialogs::printPreview(QWidget *parent, QPrinter &printer, const std::func
         std::rethrow_exception(failure);
 }
 
-QString QtDialogs::openAnyFileName(QWidget *parent, const QString &filter)
+QString QtDialogs::openAnyFileName(QWidget *parent, const QString &startFolder, const QString &filter)
 {
     QFileDialog dialog(parent);
     configureOpenDialog(dialog, filter);
+    // Not the folder of whatever dialog was used last (a log saved elsewhere).
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -187,9 +190,9 @@ std::optional<QString> PaneFileDialogs::askSaveFileName(const panes::SaveDialogR
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 
-std::optional<QString> PaneFileDialogs::askOpenFileName(const QString &nameFilters)
+std::optional<QString> PaneFileDialogs::askOpenFileName(const QString &startFolder, const QString &nameFilters)
 {
-    const QString chosen = m_dialogs.openAnyFileName(m_parent, nameFilters);
+    const QString chosen = m_dialogs.openAnyFileName(m_parent, startFolder, nameFilters);
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 

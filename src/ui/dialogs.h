@@ -38,9 +38,9 @@ public:
     // Asks nothing itself when the file exists: the pane commands ask.
     virtual QString saveFileName(QWidget *parent, const panes::SaveDialogRequest &request) = 0;
     // The Java editor's open dialog: a typed name need not exist.
-    virtual QString openAnyFileName(QWidget *parent, const QString &filter)
+    virtual QString openAnyFileName(QWidget *parent, const QString &startFolder, const QString &filter)
     {
-        return openFileName(parent, QString(), filter);
+        return openFileName(parent, startFolder, filter);
     }
     virtual QString existingDirectory(QWidget *parent, const QString &startPath) = 0;
     // The select-folder dialog of the Java finder: the user may name a folder
@@ -67,7 +67,7 @@ public:
     bool errorOfferingClose(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &startPath, const QString &filter) override;
     QString saveFileName(QWidget *parent, const panes::SaveDialogRequest &request) override;
-    QString openAnyFileName(QWidget *parent, const QString &filter) override;
+    QString openAnyFileName(QWidget *parent, const QString &startFolder, const QString &filter) override;
     QString existingDirectory(QWidget *parent, const QString &startPath) override;
     QString selectDirectory(QWidget *parent) override;
     panes::SaveChanges askSaveChanges(QWidget *parent, const QString &fileName) override;
@@ -86,7 +86,7 @@ class PaneFileDialogs : public panes::FileDialogs
 public:
     PaneFileDialogs(Dialogs &dialogs, QWidget *parent) : m_dialogs(dialogs), m_parent(parent) {}
     std::optional<QString> askSaveFileName(const panes::SaveDialogRequest &request) override;
-    std::optional<QString> askOpenFileName(const QString &nameFilters) override;
+    std::optional<QString> askOpenFileName(const QString &startFolder, const QString &nameFilters) override;
     panes::SaveChanges askSaveChanges(const QString &fileName) override;
     bool confirmReplace(const QString &path) override;
     bool confirm(const QString &question) override;

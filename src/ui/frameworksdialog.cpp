@@ -112,6 +112,9 @@ void FrameworksDialog::addFramework()
         this, QString(), QStringLiteral("APK files (*.apk);;All files (*)"));
     if (apk.isEmpty())
         return;
+    const QString doubt = pipeline::FrameworkDoubt(apk);
+    if (!doubt.isEmpty() && !m_dialogs.confirm(this, doubt))
+        return;
     m_status->setText(QStringLiteral("Installing %1...").arg(apk));
     setBusy(true);
     const pipeline::FrameworkChange change = pipeline::AddFramework(

@@ -307,7 +307,7 @@ void TForm1::loadSettings()
     CheckBox4->setChecked(settings.nameResourceIds);
     m_maxExpandedGB = settings.maxExpandedGB;
     if (settings.window) {
-        m_savedFrame = settings.window->frame;
+        m_savedPlace = settings.window->place;
         m_savedMaximized = settings.window->maximized;
     }
 }
@@ -322,7 +322,7 @@ void TForm1::saveSettings()
     settings.overwriteDir = CheckBox1->isChecked();
     settings.decompileLibraries = CheckBox3->isChecked();
     settings.nameResourceIds = CheckBox4->isChecked();
-    settings.window = core::WindowPlace{normalFrame(), isMaximized()};
+    settings.window = core::WindowPlace{normalPlace(), isMaximized()};
     const platform::IniWriteResult result = settings.save(m_settingsPath);
     if (!result.ok) {
         const QString text = result.message.isEmpty()
@@ -420,28 +420,40 @@ void TForm1::noteFrameMargins()
         return;
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    m_frameMargins = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (margins == m_frameMargins)
+        return;
+    m_frameMargins = margins;
+    // A window manager's frame arrives after the first showing: only now is
+    // the outer size known that has to fit the screen.
+    // At once, before anyone else moves the window: the margins of the same
+    // frame will not change again, so this does not come back.
+    if (m_placeWhenFramed) {
+        m_placeWhenFramed = false;
+        placeWindow();
+    }
 }
 
-QRect TForm1::normalFrame() const
+QRect TForm1::normalPlace() const
 {
     const QRect normal = normalGeometry();
-    if (!(windowState() & kNotNormal) || !normal.isValid())
-        return frameGeometry();
-    return normal.marginsAdded(m_frameMargins);
+    const QRect inner = (windowState() & kNotNormal) && normal.isValid() ? normal : geometry();
+    return QRect(inner.topLeft() - QPoint(m_frameMargins.left(), m_frameMargins.top()), inner.size());
 }
 
 void TForm1::placeWindow()
 {
-    const QRect wanted = m_savedFrame.value_or(QRect(DesignLeft, DesignTop, DesignWidth, DesignHeight));
+    // A saved place holds the inside's size; the designed one is an outer size.
+    const QRect wanted = m_savedPlace ? QRect(m_savedPlace->topLeft(), m_savedPlace->size().grownBy(m_frameMargins))
+                                      : QRect(DesignLeft, DesignTop, DesignWidth, DesignHeight);
     // The screen the window opens on: the one under its middle, else the
     // primary one (a saved place on a screen since unplugged).
     QScreen *screen = QGuiApplication::screenAt(wanted.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect place = screen ? FitToArea(wanted, screen->availableGeometry(), FitMinimum) : wanted;
-    setOuterSize(place.width(), place.height());
+    resize(place.size().shrunkBy(m_frameMargins));
     move(place.topLeft());
     // Before the first showing, so the window opens maximised with this as
     // its normal place.
@@ -461,6 +473,10 @@ void TForm1::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         // The size is meant for the outer frame, known only once shown.
         m_shownOnce = true;
+        // Some platforms frame the window as it is shown; under a window
+        // manager the frame comes later, and the window is placed again then.
+        noteFrameMargins();
+        m_placeWhenFramed = m_frameMargins.isNull();
         if (!(windowState() & kNotNormal))
             placeWindow();
         else
@@ -591,6 +607,11 @@ void TForm1::DisaasmBtnClick()
     // and a click that still reaches here (queued meanwhile) is refused.
     if (m_jobRunning)
         return;
+    // The run ends by putting its rows into the log, over any edit there.
+    if (!m_paneCommands->mayReplaceLog())
+        return;
+    JvDirectoryEdit2->closeCompletion();
+    JvDirectoryEdit4->closeCompletion();
     m_jobRunning = true;
     setDecompileEnabled(false);
     const auto done = qScopeGuard([this] {
@@ -875,6 +896,11 @@ void TForm1::PrintLogFile1Click() { m_paneCommands->printLog(); }
 void TForm1::SpeedButton3Click() { m_paneCommands->saveJava(); }
 void TForm1::SpeedButton4Click() { m_paneCommands->clearJava(); }
 void TForm1::SpeedButton5Click() { m_paneCommands->printJava(); }
-void TForm1::SpeedButton6Click() { m_paneCommands->openJava(); }
+void TForm1::SpeedButton6Click()
+{
+    const QString sources = outputFolderToOpen() + QLatin1Char('/')
+        + pipeline::ResultFolderName(JvDirectoryEdit2->path()) + QStringLiteral("/src");
+    m_paneCommands->openJava(QFileInfo(sources).isDir() ? sources : QString());
+}
 
 } // namespace veltrum::ui

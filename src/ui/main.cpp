@@ -423,6 +423,7 @@ void TForm1::buildJavaPage()
     TabSheet5Row = named<QWidget>("TabSheet5Row", page);
     ListBox1 = named<widgets::OutputPaneView>("ListBox1", TabSheet5Row);
     setHint(ListBox1, QStringLiteral("APK Scaned Folders"));
+    ListBox1->setElideMiddle(true);
     SynEdit1 = named<QsciScintilla>("SynEdit1", TabSheet5Row);
     SynJScriptSyn1 = editors::setupEditor(SynEdit1, editors::EditorKind::Java);
     if (SynJScriptSyn1)

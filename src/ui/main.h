@@ -299,8 +299,9 @@ private:
     void saveSettings();
     // The saved place, or the designed one, kept on the screen it opens on.
     void placeWindow();
-    // The outer frame in the normal state, also while maximised.
-    QRect normalFrame() const;
+    // The place to save: the normal state's frame top-left and inner size,
+    // also while maximised.
+    QRect normalPlace() const;
     void noteFrameMargins();
 
     template<typename Sender, typename Signal>
@@ -335,9 +336,11 @@ private:
     // Set when a run ends; the fields' next change forgets it.
     QString m_lastRunFolder;
     qint64 m_maxExpandedGB = 8; // from the settings file only; no control shows it
-    std::optional<QRect> m_savedFrame;
+    std::optional<QRect> m_savedPlace;
     bool m_savedMaximized = false;
     bool m_placeWhenNormal = false;
+    // Shown before its window manager's frame came: placed again once it does.
+    bool m_placeWhenFramed = false;
     // The frame around the client area, as last seen in the normal state.
     QMargins m_frameMargins;
 };

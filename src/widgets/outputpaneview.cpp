@@ -53,6 +53,16 @@ void OutputPaneView::setHorizontalExtent(int pixels)
     viewport()->update();
 }
 
+void OutputPaneView::setElideMiddle(bool elide)
+{
+    if (elide == m_elideMiddle)
+        return;
+    m_elideMiddle = elide;
+    doItemsLayout();
+    applyExtent();
+    viewport()->update();
+}
+
 QFont OutputPaneView::paneFont()
 {
     widgets::EnsureDesignFonts();
@@ -111,11 +121,12 @@ void OutputPaneView::applyExtent()
 {
     // The horizontal range is the extent alone, never the rows' own widths.
     const int visible = viewport()->width();
+    const int extent = m_elideMiddle ? 0 : m_extent;
     QScrollBar *bar = horizontalScrollBar();
     bar->setPageStep(visible);
     bar->setSingleStep(RowHeight);
-    if (bar->maximum() != std::max(0, m_extent - visible))
-        bar->setRange(0, std::max(0, m_extent - visible));
+    if (bar->maximum() != std::max(0, extent - visible))
+        bar->setRange(0, std::max(0, extent - visible));
 }
 
 namespace {

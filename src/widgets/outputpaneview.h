@@ -33,6 +33,12 @@ public:
     int horizontalExtent() const { return m_extent; }
     void setHorizontalExtent(int pixels);
 
+    // A list of paths keeps each row's end, the file name, in sight: a row
+    // wider than the visible width loses the middle of its text instead, and
+    // the list does not scroll sideways.
+    void setElideMiddle(bool elide);
+    bool elidesMiddle() const { return m_elideMiddle; }
+
     // Tahoma, bold, 13 pixels character height (or its stand-in).
     static QFont paneFont();
 
@@ -48,6 +54,7 @@ private:
     pipeline::OutputPaneModel *m_ownModel = nullptr;
     int m_extent = 0;
     bool m_followPending = false;
+    bool m_elideMiddle = false;
 };
 
 // Measures every row's text in the view's font and sets the horizontal

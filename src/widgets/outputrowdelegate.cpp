@@ -55,8 +55,11 @@ void OutputRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     // The point form of drawText never breaks lines: a row holding line
     // breaks stays one line, its break characters drawn as the font has them.
     const QFontMetrics metrics(option.font);
-    painter->drawText(QPoint(option.rect.left(), option.rect.top() + metrics.ascent()),
-                      index.data(Qt::DisplayRole).toString());
+    QString text = index.data(Qt::DisplayRole).toString();
+    const auto *pane = qobject_cast<const OutputPaneView *>(option.widget);
+    if (pane && pane->elidesMiddle())
+        text = metrics.elidedText(text, Qt::ElideMiddle, pane->viewport()->width() - option.rect.left());
+    painter->drawText(QPoint(option.rect.left(), option.rect.top() + metrics.ascent()), text);
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
@@ -75,6 +78,8 @@ QSize OutputRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     // Every row is as wide as the pane's extent, never as its own text: the
     // horizontal range is the extent's business alone.
     const auto *view = qobject_cast<const OutputPaneView *>(option.widget);
+    if (view && view->elidesMiddle())
+        return QSize(std::max(1, view->viewport()->width()), OutputPaneView::RowHeight);
     return QSize(view ? std::max(1, view->horizontalExtent()) : 1, OutputPaneView::RowHeight);
 }
 

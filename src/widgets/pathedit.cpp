@@ -2,6 +2,7 @@
 
 #include "platform/folderpath.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
 #include <QFileSystemModel>
@@ -56,6 +57,12 @@ bool PathEdit::eventFilter(QObject *watched, QEvent *event)
         buildCompleter();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void PathEdit::closeCompletion()
+{
+    if (QCompleter *completer = m_edit->completer())
+        completer->popup()->hide();
 }
 
 void PathEdit::buildCompleter()

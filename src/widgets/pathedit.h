@@ -28,6 +28,9 @@ public:
 
     // Completion of file-system paths (files and folders) while typing.
     void enableCompletion();
+    // Closes the completion list, which otherwise stays over the window
+    // while a command that Enter started runs.
+    void closeCompletion();
 
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *browseButton() const { return m_button; }

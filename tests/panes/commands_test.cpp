@@ -27,8 +27,9 @@ public:
         saveRequests.push_back(request);
         return next();
     }
-    std::optional<QString> askOpenFileName(const QString &nameFilters) override
+    std::optional<QString> askOpenFileName(const QString &startFolder, const QString &nameFilters) override
     {
+        openStarts.push_back(startFolder);
         openFilters.push_back(nameFilters);
         return next();
     }
@@ -52,6 +53,7 @@ public:
     SaveChanges saveChanges = SaveChanges::Cancel;
     bool replace = false;
     std::vector<SaveDialogRequest> saveRequests;
+    QStringList openStarts;
     QStringList openFilters;
     QStringList questions;
     QStringList replaceQuestions;
@@ -120,6 +122,19 @@ TEST(PaneCommands, CancelledOpenLeavesTheEditorAndTheLabelAsTheyWere)
     EXPECT_EQ(f.pages, std::vector<Pane>{Pane::Java});
     EXPECT_EQ(f.dialogs.openFilters, QStringList{QStringLiteral("Java (*.java);;All Files (*)")});
     EXPECT_TRUE(f.dialogs.questions.isEmpty()); // nothing was edited
+}
+
+// The open dialog starts beside the file shown, else where the caller says
+// (the last run's sources), never wherever a dialog was used last.
+TEST(PaneCommands, OpenStartsInTheShownFilesFolderElseTheFallback)
+{
+    CommandsFixture f;
+    const QString fallback = f.dir.filePath(QStringLiteral("OutPut_game/game/src"));
+    f.commands.openJava(fallback);
+    const QString picked = f.file(QStringLiteral("sub/Picked.java"), "class Picked {}");
+    f.java.pane->openFromList(picked);
+    f.commands.openJava(fallback);
+    EXPECT_EQ(f.dialogs.openStarts, (QStringList{fallback, f.dir.filePath(QStringLiteral("sub"))}));
 }
 
 TEST(PaneCommands, DialogOpenKeepsTheListedPathForPrinting)

@@ -1,5 +1,6 @@
 // Framework files with the real apktool of the payload.
 #include "pipeline/frameworks.h"
+#include "platform/ziparchive.h"
 #include "support/frameworkapk.h"
 #include "support/testfiles.h"
 #include "support/testpaths.h"
@@ -106,6 +107,49 @@ TEST_F(FrameworksTest, AddListAndRemoveAsApktoolNamesThem)
     EXPECT_EQ(QDir(m_frameworks).entryList(QDir::Files),
               (QStringList{"1.apk", "7.apk.bak", "abc.apk", "notes.txt"}));
     EXPECT_TRUE(QFileInfo::exists(m_tools + QStringLiteral("/keep.apk")));
+}
+
+// Before an APK becomes a framework: an app's own table, or one with
+// nothing public, is worth a question; the platform's is not, and what is no
+// table at all is left to apktool's own refusal.
+TEST_F(FrameworksTest, DoubtsAnAppOrATableWithNothingPublic)
+{
+    const QString app = veltrum::test::fixtureApk(QStringLiteral("com.politedroid_6.apk"));
+    const QString renumbered = m_root.filePath(QStringLiteral("renumbered.apk"));
+    ASSERT_TRUE(veltrum::test::makeFrameworkApk(app, renumbered, 42));
+    const QString notZip = m_root.filePath(QStringLiteral("plain.apk"));
+    veltrum::test::writeBytes(notZip, "not a zip");
+    const struct
+    {
+        QString apk, doubt;
+    } cases[] = {
+        {QStringLiteral("/usr/share/android-framework-res/framework-res.apk"), QString()},
+        {app, QStringLiteral("com.politedroid_6.apk is an ordinary app (package id 127), not a framework: "
+                             "other apps do not refer to its resources. Install it as a framework anyway?")},
+        {renumbered, QStringLiteral("renumbered.apk declares no resources that other packages can use "
+                                    "(package id 42), so no app decodes better with it. Install it as a "
+                                    "framework anyway?")},
+        {notZip, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.apk.toStdString());
+        EXPECT_EQ(FrameworkDoubt(c.apk), c.doubt);
+    }
+
+    // Cut anywhere, a table reads as far as it holds together and no further.
+    const QByteArray table = veltrum::platform::ZipArchive(
+        QStringLiteral("/usr/share/android-framework-res/framework-res.apk"))
+                                 .readStart(QStringLiteral("resources.arsc"), 1 << 26);
+    const ResourceTableFacts whole = ReadResourceTableFacts(table);
+    ASSERT_TRUE(whole.readable);
+    EXPECT_EQ(whole.packageIds, QList<int>{1});
+    EXPECT_GT(whole.publicEntries, 1000);
+    for (const qsizetype cut : {qsizetype(0), qsizetype(7), qsizetype(12), table.size() / 2, table.size() - 1}) {
+        SCOPED_TRACE(cut);
+        const ResourceTableFacts facts = ReadResourceTableFacts(table.left(cut));
+        EXPECT_FALSE(facts.readable);
+        EXPECT_TRUE(facts.packageIds.isEmpty());
+    }
 }
 
 } // namespace

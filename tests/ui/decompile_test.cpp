@@ -88,11 +88,12 @@ protected:
         oldPath = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
 
+        // The stand-in tools read nothing of it, but it must pass for an APK.
         apk = work.filePath(QStringLiteral("game.apk"));
-        QFile a(apk);
-        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-        a.write("not really an apk");
-        a.close();
+        veltrum::test::ZipCraft stand;
+        stand.addStored("AndroidManifest.xml", "manifest");
+        stand.addStored("classes.dex", "dex\n035");
+        ASSERT_TRUE(stand.save(apk));
 
         TForm1::Options options;
         options.executableFolder = exeFolder.path() + QLatin1Char('/');
@@ -168,6 +169,33 @@ TEST_F(DecompileFromWindow, ButtonRunsTheJobIntoThePaneAndTheLog)
     form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
     EXPECT_EQ(form->Label6->text(), java);
     EXPECT_TRUE(form->SynEdit1->text().contains(QStringLiteral("class Main")));
+}
+
+// A run replaces the log: an edit there is asked about first, as on close,
+// and Cancel keeps the edit and starts nothing.
+TEST_F(DecompileFromWindow, ARunAsksBeforeItReplacesAnEditedLog)
+{
+    form->JvDirectoryEdit2->setText(apk);
+    form->JvDirectoryEdit4->setText(work.path());
+    form->SynEdit3->setText(QStringLiteral("my notes"));
+    ASSERT_TRUE(form->SynEdit3->isModified());
+
+    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Cancel;
+    form->DisaasmBtn->click();
+    EXPECT_EQ(dialogs.saveQuestions, QStringList{QStringLiteral("Log File")});
+    EXPECT_EQ(form->ListBox3->paneModel()->count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("OutPut_game"))));
+    EXPECT_EQ(form->SynEdit3->text(), QStringLiteral("my notes"));
+
+    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Discard;
+    form->DisaasmBtn->click();
+    EXPECT_EQ(dialogs.saveQuestions.size(), 2);
+    EXPECT_TRUE(form->SynEdit3->text().contains(QStringLiteral("Done: ")));
+    EXPECT_FALSE(form->SynEdit3->isModified());
+
+    // An unedited log is replaced without a word.
+    form->DisaasmBtn->click();
+    EXPECT_EQ(dialogs.saveQuestions.size(), 2);
 }
 
 // "Name resource ids" reaches the run: ticked, the ids in the sources become

@@ -98,6 +98,14 @@ TEST_F(FrameworksDialogTest, ListsAddsAndRemovesButKeepsThePlatformFramework)
     dialogs.openAnswer = exeFolder.filePath(QStringLiteral("vendor.apk"));
     ASSERT_TRUE(veltrum::test::makeFrameworkApk(veltrum::test::fixtureApk(QStringLiteral("com.politedroid_6.apk")),
                                                 dialogs.openAnswer, 42));
+    // Its table has nothing public: the dialog asks first, and No installs nothing.
+    dialogs.confirmAnswer = false;
+    add->click();
+    EXPECT_EQ(dialogs.confirms.constLast(),
+              QStringLiteral("vendor.apk declares no resources that other packages can use (package id 42), "
+                             "so no app decodes better with it. Install it as a framework anyway?"));
+    EXPECT_EQ(shown(dialog), QStringList{"1 1.apk"});
+    dialogs.confirmAnswer = true;
     add->click();
     EXPECT_EQ(status->text(), QStringLiteral("Installed vendor.apk as framework/42.apk (package id 42)"));
     EXPECT_EQ(shown(dialog), (QStringList{"1 1.apk", "42 42.apk"}));

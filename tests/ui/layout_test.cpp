@@ -36,6 +36,10 @@
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 
+#include <QRegularExpression>
+
+#include <QKeySequence>
+
 #include <gtest/gtest.h>
 
 using veltrum::ui::TForm1;
@@ -207,23 +211,36 @@ TEST(WindowFonts, SlashAndArrowSitTight)
     }
 }
 
-TEST_F(WindowTest, HelpTextHoldsTheGivenLines)
+// The help page speaks of this program: its tools, its keys, its numbered
+// steps in order, and where this copy keeps things.
+TEST_F(WindowTest, HelpTextIsTrueOfThisProgram)
 {
-    const QStringList lines = form->Memo2->toPlainText().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 31);
-    EXPECT_EQ(lines[5], QStringLiteral("The program uses 3 programmes (apktool.jar, dex2jar.bat, jad.exe)"));
-    EXPECT_EQ(lines[13], QStringLiteral("   Scan has a \u201Csubfolders\u201D flag ,in the \u201COptions\u201D tab."));
-    EXPECT_EQ(lines[14], QStringLiteral("2. Double click on the found file it will be transferred  to the \u201CAPK File Directory\u201D."));
-    EXPECT_TRUE(lines[10].isEmpty());
-    EXPECT_TRUE(lines[24].isEmpty());
-    EXPECT_EQ(lines[25], QStringLiteral("P.S  !!!!!! USE ONLY ENGLISH CHARACTERS FOR FILE NAMES !!!!"));
+    const QString text = form->Memo2->toPlainText();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[5], QStringLiteral("The program uses 3 programmes (dex2jar.sh with enjarify, apktool.jar, jad with Procyon)"));
+    for (const char *untrue : {".bat", ".exe", "Dos messages", "ENGLISH CHARACTERS", "directory \u201COutPut\u201D"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(untrue))) << untrue;
+    // Every number of the "To start" list once, in order.
+    QStringList numbers;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch step = QRegularExpression(QStringLiteral("^(\\d+)\\. ")).match(line);
+        if (step.hasMatch())
+            numbers << step.captured(1);
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    // The keys it names are the window's own.
+    EXPECT_EQ(form->Compile2->shortcuts().value(0), QKeySequence(Qt::Key_F5));
+    EXPECT_TRUE(text.contains(QStringLiteral("(or F5, or Ctrl+D)")));
+    EXPECT_EQ(form->OpenJavaFile1->shortcut(), QKeySequence(QKeySequence::Open));
     // Then where this copy keeps things: here the portable layout of the fixture.
-    EXPECT_TRUE(lines[26].isEmpty());
     const QString exeFolder = folder.path() + QLatin1Char('/');
-    EXPECT_TRUE(lines[28].startsWith(QStringLiteral("Settings: ") + exeFolder)) << lines[28].toStdString();
-    EXPECT_TRUE(lines[28].endsWith(QStringLiteral(".ini"))) << lines[28].toStdString();
-    EXPECT_EQ(lines[29], QStringLiteral("The \u201CData\u201D directory: ") + exeFolder + "Data");
-    EXPECT_EQ(lines[30], QStringLiteral("An empty output line gives: ") + exeFolder + "OutPut_ + APK file name");
+    const int places = int(lines.indexOf(QStringLiteral("Where this copy keeps things")));
+    ASSERT_GT(places, 0);
+    EXPECT_TRUE(lines[places - 1].isEmpty());
+    EXPECT_TRUE(lines[places + 1].startsWith(QStringLiteral("Settings: ") + exeFolder)) << lines[places + 1].toStdString();
+    EXPECT_TRUE(lines[places + 1].endsWith(QStringLiteral(".ini"))) << lines[places + 1].toStdString();
+    EXPECT_EQ(lines[places + 2], QStringLiteral("The \u201CData\u201D directory: ") + exeFolder + "Data");
+    EXPECT_EQ(lines[places + 3], QStringLiteral("An empty output line gives: ") + exeFolder + "OutPut_ + APK file name");
     EXPECT_TRUE(form->Memo2->isReadOnly());
 }
 

@@ -228,7 +228,7 @@ TEST_F(StartupTest, UnwritableSettingsCanBeLeftUnsavedOnRequest)
 struct PlaceCase
 {
     const char *name;
-    const char *section; // the [Window] section's keys
+    const char *section; // the [Window] section's keys: the frame's corner, the inside's size
     QRect expected;      // the outer frame once shown
 };
 
@@ -254,19 +254,22 @@ TEST_P(WindowPlaceTest, OpensOnTheScreen)
     EXPECT_FALSE(form->isMaximized());
 }
 
+// The offscreen platform frames a window with 2 pixels on every side, so a
+// saved inside of 1000 x 700 makes a frame of 1004 x 704.
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowPlaceTest,
     ::testing::Values(
-        PlaceCase{"SavedPlaceFits", "Left=100\nTop=50\nWidth=1000\nHeight=700\n", QRect(100, 50, 1000, 700)},
-        PlaceCase{"SavedOnTheSmallScreen", "Left=2000\nTop=20\nWidth=800\nHeight=500\n", QRect(2000, 20, 800, 500)},
+        PlaceCase{"SavedPlaceFits", "Left=100\nTop=50\nWidth=1000\nHeight=700\n", QRect(100, 50, 1004, 704)},
+        PlaceCase{"SavedOnTheSmallScreen", "Left=2000\nTop=20\nWidth=800\nHeight=500\n", QRect(2000, 20, 804, 504)},
         PlaceCase{"OffTheSmallScreenMovesOn", "Left=2100\nTop=200\nWidth=900\nHeight=500\n",
-                  QRect(2044, 100, 900, 500)},
+                  QRect(2040, 96, 904, 504)},
         PlaceCase{"TooBigForTheSmallScreenShrinks", "Left=1950\nTop=10\nWidth=1400\nHeight=900\n",
                   QRect(1920, 0, 1024, 600)},
         PlaceCase{"OnNoScreenComesToThePrimary", "Left=1500\nTop=900\nWidth=1000\nHeight=700\n",
-                  QRect(920, 380, 1000, 700)},
+                  QRect(916, 376, 1004, 704)},
         PlaceCase{"FarAwayComesToThePrimary", "Left=-90000\nTop=-90000\nWidth=1000\nHeight=700\n",
-                  QRect(0, 0, 1000, 700)},
+                  QRect(0, 0, 1004, 704)},
+        // The designed place is an outer one.
         PlaceCase{"GarbledGivesTheDesign", "Left=100\nTop=fifty\nWidth=1000\nHeight=700\n",
                   QRect(383, 171, 897, 595)},
         PlaceCase{"EmptySectionGivesTheDesign", "", QRect(383, 171, 897, 595)}),
@@ -285,7 +288,7 @@ TEST_F(StartupTest, ThePlaceAtCloseComesBack)
         ASSERT_TRUE(form->close());
     }
     const QString ini = readAll(settingsPath());
-    EXPECT_TRUE(ini.endsWith(QStringLiteral("\n[Window]\nLeft=200\nTop=100\nWidth=1000\nHeight=650\nMaximized=0\n")))
+    EXPECT_TRUE(ini.endsWith(QStringLiteral("\n[Window]\nLeft=200\nTop=100\nWidth=996\nHeight=646\nMaximized=0\n")))
         << ini.toStdString();
     // The designed sections keep their keys, in their order, ahead of it.
     EXPECT_TRUE(ini.startsWith(QStringLiteral("[Directories]\nOutPut=\nPROJECT=\nLastScan=")));
@@ -312,13 +315,13 @@ TEST_F(StartupTest, MaximisedComesBackMaximisedWithItsNormalPlace)
     EXPECT_TRUE(form->isMaximized());
     ASSERT_TRUE(form->close());
     {
-        // Restored, it takes its saved outer frame, not that size plus a frame.
+        // Restored, it takes its saved place.
         auto restored = makeForm();
         restored->show();
         QCoreApplication::processEvents();
         restored->showNormal();
         QCoreApplication::processEvents();
-        EXPECT_EQ(restored->frameGeometry(), QRect(120, 80, 1000, 700));
+        EXPECT_EQ(restored->frameGeometry(), QRect(120, 80, 1004, 704));
         restored->showMaximized();
         QCoreApplication::processEvents();
         ASSERT_TRUE(restored->close());

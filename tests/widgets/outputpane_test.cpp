@@ -320,3 +320,28 @@ TEST(OutputPaneView, FollowsTheNewestRowOnlyFromTheBottom)
 }
 
 } // namespace
+
+namespace {
+
+// Two paths that differ only in their file names, past the visible width: cut
+// at the end they look alike; with the middle left out, each keeps its name
+// in sight, nothing scrolls sideways and the text stays inside the row.
+TEST(OutputPaneView, ElideMiddleKeepsTheFileNameInSight)
+{
+    const QString folder = QStringLiteral("App_137/src/android/support/v4/app/").repeated(3);
+    for (const bool elide : {false, true}) {
+        SCOPED_TRACE(elide);
+        Pane pane;
+        pane.view.setElideMiddle(elide);
+        pane.model().append(QList<OutputLine>{{folder + QStringLiteral("FragmentActivity.java"), colours::None},
+                                              {folder + QStringLiteral("NotificationCompat.java"), colours::None}});
+        FitListBoxExtent(pane.view);
+        const QImage image = pane.paint();
+        const QImage first = image.copy(0, 0, image.width(), OutputPaneView::RowHeight);
+        const QImage second = image.copy(0, OutputPaneView::RowHeight, image.width(), OutputPaneView::RowHeight);
+        EXPECT_EQ(first == second, !elide);
+        EXPECT_EQ(pane.view.horizontalScrollBar()->maximum() == 0, elide);
+    }
+}
+
+} // namespace
