@@ -287,6 +287,7 @@ TEST_F(DecompileFromWindow, NoJarShowsNoBoxAndStillFillsTheLog)
     ASSERT_TRUE(writeScript(exeFolder.filePath(QStringLiteral("Data/dex2jar.sh")),
                             "echo dex2jar on \"$1\"\necho no classes.dex\nexit 1\n"));
     form->SynEdit3->setText(QStringLiteral("earlier log"));
+    dialogs.saveChangesAnswer = veltrum::panes::SaveChanges::Discard;
     form->JvDirectoryEdit2->setText(apk);
     form->JvDirectoryEdit4->setText(work.path());
     form->DisaasmBtn->click();
