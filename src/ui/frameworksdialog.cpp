@@ -70,14 +70,20 @@ void FrameworksDialog::refresh()
 {
     m_list->clear();
     const QLocale locale;
+    QList<QTreeWidgetItem *> rows;
     for (const pipeline::FrameworkFile &framework : pipeline::ListFrameworks(m_toolFolder)) {
-        auto *item = new QTreeWidgetItem(m_list, {QString::number(framework.packageId), framework.fileName,
-                                                  locale.formattedDataSize(framework.size)});
+        auto *item = new QTreeWidgetItem({QString::number(framework.packageId), framework.fileName,
+                                          locale.formattedDataSize(framework.size)});
         item->setData(0, Qt::UserRole, framework.name);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         if (framework.name == kPlatformName)
             item->setToolTip(1, QStringLiteral("The platform framework; it stays"));
+        rows.append(item);
     }
+    m_list->addTopLevelItems(rows);
+    // Refilled while shown, the list repainted only the rows it had before
+    // (seen under X11): a new framework stayed invisible until clicked.
+    m_list->viewport()->update();
     updateButtons();
 }
 

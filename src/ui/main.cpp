@@ -327,14 +327,6 @@ void TForm1::buildDecompilePage()
     Label11 = label("Label11", Panel13, QStringLiteral("Directory To Scan"), 520, 4, heading);
     Image2 = named<widgets::BusyBanner>("Image2", Panel13);
     Image2->setGeometry(691, 1, widgets::BusyBanner::PictureWidth, widgets::BusyBanner::PictureHeight);
-    // How far a run is, in the free stretch of the strip left of the banner
-    // (the folder label sits between them); shown only while a run goes on.
-    ProgressBar1 = named<QProgressBar>("ProgressBar1", Panel13);
-    ProgressBar1->setGeometry(265, 1, 250, widgets::BusyBanner::PictureHeight);
-    ProgressBar1->setFont(WindowFont());
-    ProgressBar1->setTextVisible(true);
-    ProgressBar1->setAlignment(Qt::AlignCenter);
-    ProgressBar1->hide();
     Label12 = named<QLabel>("Label12", QStringLiteral("c:\\"), Panel13);
     Label12->setFont(heading);
     Label12->resize(100, 16);
@@ -353,6 +345,15 @@ void TForm1::buildDecompilePage()
     Dock971 = dock("Dock971", "Toolbar971", Panel21, ToolbarButton972, "ToolbarButton972",
                    ToolbarButton971, "ToolbarButton971", Toolbar971);
     Panel21->align(Dock971, AlignPanel::Align::Right);
+    // How far a run is: a band under the output pane's title, there only
+    // while a run goes on (the finder's strip above belongs to the scans).
+    ProgressBar1 = named<QProgressBar>("ProgressBar1", Panel21);
+    ProgressBar1->resize(100, widgets::BusyBanner::PictureHeight);
+    ProgressBar1->setFont(WindowFont());
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+    ProgressBar1->hide();
+    Panel21->align(ProgressBar1, AlignPanel::Align::Top);
     ListBox3 = named<widgets::OutputPaneView>("ListBox3", Panel21);
     setHint(ListBox3, QStringLiteral("Di Compilation OutPut"));
     Panel21->align(ListBox3, AlignPanel::Align::Client);

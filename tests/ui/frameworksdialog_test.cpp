@@ -62,6 +62,7 @@ protected:
 TEST_F(FrameworksDialogTest, ListsAddsAndRemovesButKeepsThePlatformFramework)
 {
     FrameworksDialog dialog(tools, dialogs);
+    dialog.show();
     auto *remove = dialog.findChild<QPushButton *>(QStringLiteral("FrameworkRemove"));
     auto *status = dialog.findChild<QLabel *>(QStringLiteral("FrameworkStatus"));
     EXPECT_EQ(shown(dialog), (QStringList{"1 1.apk", "42 42.apk"}));
