@@ -2,6 +2,7 @@
 
 #include "pipeline/consolerunner.h"
 #include "pipeline/failedmethods.h"
+#include "pipeline/folderholdings.h"
 #include "pipeline/jobprogress.h"
 #include "pipeline/locations.h"
 #include "pipeline/resourcenames.h"
@@ -137,76 +138,23 @@ Copied copyReplacing(const QString &source, const QString &target)
     return QFile::copy(source, target) ? Copied::Made : Copied::Failed;
 }
 
+// "1 method", "2 methods"
+QString counted(int number, const QString &one, const QString &many)
+{
+    return QString::number(number) + QLatin1Char(' ') + (number == 1 ? one : many);
+}
+
+QString methods(int number)
+{
+    return counted(number, QStringLiteral("method"), QStringLiteral("methods"));
+}
+
 // "3 methods in 2 files were not decompiled"
-QString failedMethodsPhrase(int methods, int files)
+QString failedMethodsPhrase(int methodCount, int files)
 {
-    return QStringLiteral("%1 %2 in %3 %4 %5 not decompiled")
-        .arg(methods)
-        .arg(methods == 1 ? QStringLiteral("method") : QStringLiteral("methods"))
-        .arg(files)
-        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(methods == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-}
-
-// "a, b and c"; "a, b or c"
-QString listed(const QStringList &parts, const QString &last)
-{
-    if (parts.size() < 2)
-        return parts.join(QString());
-    return parts.first(parts.size() - 1).join(QStringLiteral(", ")) + QLatin1Char(' ') + last
-        + QLatin1Char(' ') + parts.last();
-}
-
-// What one result of the run is in the output folder after a stop.
-enum class Held { Missing, Earlier, New };
-
-struct FolderHoldings
-{
-    bool apk = false;
-    Held jar = Held::Missing, classes = Held::Missing, resources = Held::Missing, sources = Held::Missing;
-};
-
-// The row after a stop: what the output folder holds now, this run's and
-// an earlier run's, so that nobody takes a mixture for one run's result.
-QString holdingsRow(const FolderHoldings &held)
-{
-    QStringList fresh, earlier, missing;
-    if (held.apk)
-        fresh << QStringLiteral("the APK");
-    const auto place = [&](Held state, const QString &noun) {
-        if (state == Held::New)
-            fresh << QStringLiteral("the new ") + noun;
-        else if (state == Held::Earlier)
-            earlier << QStringLiteral("the ") + noun;
-    };
-    const QString jar = QStringLiteral("jar"), classes = QStringLiteral("class files");
-    if (held.jar == held.classes) {
-        place(held.jar, jar + QStringLiteral(" and ") + classes);
-    } else {
-        place(held.jar, jar);
-        place(held.classes, classes);
-    }
-    place(held.resources, QStringLiteral("resources"));
-    place(held.sources, QStringLiteral("Java sources"));
-    const std::pair<Held, QString> nouns[] = {{held.jar, jar},
-                                              {held.classes, classes},
-                                              {held.resources, QStringLiteral("resources")},
-                                              {held.sources, QStringLiteral("Java sources")}};
-    for (const auto &[state, noun] : nouns) {
-        if (state == Held::Missing)
-            missing << noun;
-    }
-
-    QString row = QStringLiteral("The output folder now holds: ")
-        + (fresh.isEmpty() ? QStringLiteral("nothing new") : fresh.join(QStringLiteral(", ")));
-    if (!earlier.isEmpty()) {
-        const bool one = earlier == QStringList{QStringLiteral("the ") + jar};
-        row += QStringLiteral("; ") + listed(earlier, QStringLiteral("and"))
-            + (one ? QStringLiteral(" is") : QStringLiteral(" are")) + QStringLiteral(" from the earlier run");
-    }
-    if (!missing.isEmpty())
-        row += QStringLiteral("; no ") + listed(missing, QStringLiteral("or"));
-    return row;
+    return methods(methodCount) + QStringLiteral(" in ")
+        + counted(files, QStringLiteral("file"), QStringLiteral("files"))
+        + (methodCount == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) + QStringLiteral(" not decompiled");
 }
 
 } // namespace
@@ -524,10 +472,8 @@ void DecompileJob::Run::reportFailedMethods()
     const QList<FailedMethodTally::File> files = m_failedMethods->files();
     const QString sources = QDir(m_outcome.outputFolder).relativeFilePath(m_resources + QStringLiteral("/src"));
     for (const FailedMethodTally::File &file : files) {
-        add(QStringLiteral("%1/%2: %3 %4 not decompiled")
-                .arg(sources, file.path)
-                .arg(file.methods)
-                .arg(file.methods == 1 ? QStringLiteral("method") : QStringLiteral("methods")),
+        add(sources + QLatin1Char('/') + file.path + QStringLiteral(": ") + methods(file.methods)
+                + QStringLiteral(" not decompiled"),
             colours::PaleYellow);
     }
     m_outcome.failedMethods = m_failedMethods->methods();
@@ -865,7 +811,7 @@ JobOutcome DecompileJob::Run::stopped()
     discardUnreadableJar();
     blank();
     add(TimeStamp() + QStringLiteral(" Decompiler Stoped by User !!!! "), colours::Red);
-    add(holdingsRow(holdings()), colours::PaleGreen);
+    add(HoldingsRow(holdings()), colours::PaleGreen);
     return finish(JobEnd::Stopped);
 }
 
