@@ -7,6 +7,7 @@
 #include "pipeline/jobprogress.h"
 #include "pipeline/locations.h"
 #include "platform/appplaces.h"
+#include "platform/filemodes.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -203,12 +204,10 @@ public:
         m_lastProgress = progress;
         QJsonObject object;
         if (progress.isActive()) {
-            object = QJsonObject{{QStringLiteral("step"), progress.step},
-                                 {QStringLiteral("steps"), pipeline::JobProgress::Steps},
-                                 {QStringLiteral("tool"), progress.name},
-                                 {QStringLiteral("done"), progress.done},
-                                 {QStringLiteral("total"), progress.total},
-                                 {QStringLiteral("unit"), progress.unit}};
+            object = toolObject(progress);
+            object.insert(QStringLiteral("steps"), pipeline::JobProgress::Steps);
+            if (progress.alongside.isActive())
+                object.insert(QStringLiteral("alongside"), toolObject(progress.alongside));
         }
         QJsonObject line{{QStringLiteral("progress"), object}};
         if (!m_package.isEmpty())
@@ -253,6 +252,15 @@ public:
     void pump() override { m_progressLine.pump(); }
 
 private:
+    static QJsonObject toolObject(const pipeline::ToolProgress &tool)
+    {
+        return QJsonObject{{QStringLiteral("step"), tool.step},
+                           {QStringLiteral("tool"), tool.name},
+                           {QStringLiteral("done"), tool.done},
+                           {QStringLiteral("total"), tool.total},
+                           {QStringLiteral("unit"), tool.unit}};
+    }
+
     void writeOut(const QByteArray &line)
     {
         m_progressLine.clear();
@@ -311,26 +319,16 @@ QString sha256Of(const QString &path)
 }
 
 
-// How many .java files lie below folder, and how many methods in them the
-// decompiler could not render (it writes this sentence in their place).
-struct SourceCount
+// How many .java files lie below folder.
+qint64 countSources(const QString &folder)
 {
     qint64 files = 0;
-    qint64 failedMethods = 0;
-};
-
-SourceCount countSources(const QString &folder)
-{
-    static const QByteArray kFailedMethod = "This method could not be decompiled.";
-    SourceCount count;
     QDirIterator it(folder, {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        QFile file(it.next());
-        ++count.files;
-        if (file.open(QIODevice::ReadOnly))
-            count.failedMethods += file.readAll().count(kFailedMethod);
+        it.next();
+        ++files;
     }
-    return count;
+    return files;
 }
 
 const char *endName(pipeline::JobEnd end)
@@ -498,6 +496,8 @@ private:
         QSaveFile file(package.outputFolder + QLatin1Char('/') + QLatin1String(kDoneRecord));
         if (!file.open(QIODevice::WriteOnly))
             return;
+        // A file of the output folder like the run's own.
+        file.setPermissions(platform::PermissionsOf(platform::PlainFileMode()));
         file.write(QJsonDocument(QJsonObject{{QStringLiteral("apk"), package.name},
                                              {QStringLiteral("sha256"), sha256},
                                              {QStringLiteral("tools"), m_tools},
@@ -507,6 +507,18 @@ private:
                        .toJson(QJsonDocument::Compact)
                    + '\n');
         file.commit();
+    }
+
+    // One tool's progress as the run's JSON line gives it; inactive for an empty object.
+    static pipeline::ToolProgress toolOf(const QJsonObject &object)
+    {
+        pipeline::ToolProgress tool;
+        tool.step = object.value(QStringLiteral("step")).toInt();
+        tool.name = object.value(QStringLiteral("tool")).toString();
+        tool.done = object.value(QStringLiteral("done")).toInteger();
+        tool.total = object.value(QStringLiteral("total")).toInteger();
+        tool.unit = object.value(QStringLiteral("unit")).toString();
+        return tool;
     }
 
     // The whole lines that have arrived; a piece without its break waits in pending.
@@ -547,11 +559,8 @@ private:
             const QJsonObject p = object.value(QStringLiteral("progress")).toObject();
             pipeline::JobProgress progress;
             if (!p.isEmpty()) {
-                progress.step = p.value(QStringLiteral("step")).toInt();
-                progress.name = p.value(QStringLiteral("tool")).toString();
-                progress.done = p.value(QStringLiteral("done")).toInteger();
-                progress.total = p.value(QStringLiteral("total")).toInteger();
-                progress.unit = p.value(QStringLiteral("unit")).toString();
+                static_cast<pipeline::ToolProgress &>(progress) = toolOf(p);
+                progress.alongside = toolOf(p.value(QStringLiteral("alongside")).toObject());
             }
             m_host.setProgress(progress);
         } else if (object.contains(QStringLiteral("text"))) {
@@ -655,12 +664,14 @@ QJsonObject outcomeObject(const pipeline::JobOutcome &outcome, const QString &ap
 {
     QJsonObject object{{QStringLiteral("end"), QLatin1String(endName(outcome.end))},
                        {QStringLiteral("ok"), outcome.toolsSucceeded && outcome.stepsSucceeded}};
-    SourceCount sources;
+    qint64 sources = 0;
     if (!outcome.outputFolder.isEmpty() && outcome.end != pipeline::JobEnd::Stopped)
         sources = countSources(outcome.outputFolder + QLatin1Char('/') + pipeline::ResultFolderName(apkPath)
                                + QStringLiteral("/src"));
-    object.insert(QStringLiteral("sources"), sources.files);
-    object.insert(QStringLiteral("failedMethods"), sources.failedMethods);
+    object.insert(QStringLiteral("sources"), sources);
+    // The job counted them as it read the sources, a method once however
+    // often its listing repeats the words, and never a string of the app's.
+    object.insert(QStringLiteral("failedMethods"), outcome.failedMethods);
     QJsonArray failedSteps;
     static const QString kErrors = QStringLiteral("Finished with errors: ");
     if (lastRow.startsWith(kErrors)) {

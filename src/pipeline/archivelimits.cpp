@@ -1,7 +1,12 @@
 #include "pipeline/archivelimits.h"
 
+#include "pipeline/splitpackage.h"
+
+#include <QFile>
+
 #include <QLocale>
 
+#include <algorithm>
 #include <limits>
 
 namespace veltrum::pipeline {
@@ -68,10 +73,23 @@ QString ArchiveRefusal(const QString &path, const ArchiveLimits &limits)
     const qint64 claimed = platform::ZipArchive::claimedEntryCount(path);
     if (claimed > limits.maxEntries)
         return QStringLiteral("it holds %1 entries (limit %2)").arg(count(claimed), count(limits.maxEntries));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    file.close();
     const platform::ZipArchive archive(path);
-    if (!archive.isOpen())
-        return QString();
-    return ArchiveRefusal(archive.entryInfos(), limits);
+    if (!archive.isOpen() || archive.entryCount() == 0)
+        return QStringLiteral("it is not an APK (no ZIP archive)");
+    const QList<platform::ZipEntryInfo> entries = archive.entryInfos();
+    const QString refusal = ArchiveRefusal(entries, limits);
+    if (!refusal.isEmpty() || IsSplitPackage(path))
+        return refusal;
+    // Every APK has its manifest at the root, and nearly every one its code;
+    // the names are matched exactly, as the platform reads them.
+    const bool apkShaped = std::any_of(entries.cbegin(), entries.cend(), [](const platform::ZipEntryInfo &entry) {
+        return entry.name == QLatin1String("classes.dex") || entry.name == QLatin1String("AndroidManifest.xml");
+    });
+    return apkShaped ? QString() : QStringLiteral("it is not an APK (no classes.dex and no AndroidManifest.xml)");
 }
 
 } // namespace veltrum::pipeline

@@ -32,9 +32,12 @@ struct ArchiveLimits
 // too: every tool unpacks it somewhere.
 QString ArchiveRefusal(const QList<platform::ZipEntryInfo> &entries, const ArchiveLimits &limits);
 
-// ArchiveRefusal for the archive at path, reading only its central directory.
-// A file that is no readable archive is not refused here: the tools say
-// what is wrong with it.
+// ArchiveRefusal for the archive at path, reading only its central
+// directory; and what is no APK is refused too, before a tool prints a
+// traceback over it: a file that is no ZIP archive (or one without
+// entries), and a ZIP with neither classes.dex nor AndroidManifest.xml at
+// its root. A split package (see IsSplitPackage) holds APKs rather than
+// those; each of its APKs passes this check when it is unpacked.
 QString ArchiveRefusal(const QString &path, const ArchiveLimits &limits);
 
 } // namespace veltrum::pipeline

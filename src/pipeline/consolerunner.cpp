@@ -166,11 +166,15 @@ struct BackgroundTool::Process
     const ConsoleRunner::RowSink &live;
     bool holding;
     std::vector<OutputLine> heldRows;
+    ConsoleRunner::RowSink watch; // sees the held rows as they come
     const ConsoleRunner::RowSink sink = [this](const OutputLine &row) {
-        if (holding)
-            heldRows.push_back(row);
-        else
+        if (!holding) {
             live(row);
+            return;
+        }
+        heldRows.push_back(row);
+        if (watch)
+            watch(row);
     };
     ToolLines lines;
     QProcess process;
@@ -229,10 +233,11 @@ RunResult ConsoleRunner::run(const QString &program, const QStringList &argument
 std::unique_ptr<BackgroundTool> ConsoleRunner::start(const QString &program,
                                                      const QStringList &arguments,
                                                      const QString &workingDirectory,
-                                                     const QString &toolName)
+                                                     const QString &toolName, RowSink watch)
 {
-    return std::unique_ptr<BackgroundTool>(
-        new BackgroundTool(*this, launch(program, arguments, workingDirectory, toolName, true)));
+    std::unique_ptr<Process> tool = launch(program, arguments, workingDirectory, toolName, true);
+    tool->watch = std::move(watch);
+    return std::unique_ptr<BackgroundTool>(new BackgroundTool(*this, std::move(tool)));
 }
 
 RunResult ConsoleRunner::finish(BackgroundTool &tool)

@@ -104,10 +104,11 @@ public:
 
     // Starts a tool that runs while others run in front: its rows, and the
     // row of a failed start, wait for finish(). Its output is read all the
-    // while, so it never stalls on a full pipe.
+    // while, so it never stalls on a full pipe; watch, when given, sees each
+    // row as it is read (to follow the tool's progress), long before it shows.
     std::unique_ptr<BackgroundTool> start(const QString &program, const QStringList &arguments,
                                           const QString &workingDirectory,
-                                          const QString &toolName = QString());
+                                          const QString &toolName = QString(), RowSink watch = {});
     // Shows the rows the tool has written so far and goes on as run() does
     // until it ends. Its silence counts from now at the earliest.
     RunResult finish(BackgroundTool &tool);

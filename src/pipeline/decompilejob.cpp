@@ -1,16 +1,20 @@
 #include "pipeline/decompilejob.h"
 
 #include "pipeline/consolerunner.h"
+#include "pipeline/failedmethods.h"
+#include "pipeline/folderholdings.h"
 #include "pipeline/jobprogress.h"
 #include "pipeline/locations.h"
 #include "pipeline/resourcenames.h"
 #include "pipeline/splitpackage.h"
 #include "pipeline/timestamp.h"
+#include "platform/filemodes.h"
 #include "platform/movedirectory.h"
 #include "platform/processgroup.h"
 #include "platform/ziparchive.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -119,17 +123,38 @@ QString resourceFailureRow(const QString &frameworkId, bool retrySucceeded)
         : QStringLiteral("apktool could not decode the resources, and it failed without them as well.");
 }
 
+enum class Copied { Failed, Made, Itself };
+
 // Copies a file, replacing the target; copying a file onto itself is a no-op
 // rather than the loss of the file.
-bool copyReplacing(const QString &source, const QString &target)
+Copied copyReplacing(const QString &source, const QString &target)
 {
     const QFileInfo from(source);
     const QFileInfo to(target);
     if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
-        return true;
+        return Copied::Itself;
     if (to.exists() && !to.isDir())
         QFile::remove(target);
-    return QFile::copy(source, target);
+    return QFile::copy(source, target) ? Copied::Made : Copied::Failed;
+}
+
+// "1 method", "2 methods"
+QString counted(int number, const QString &one, const QString &many)
+{
+    return QString::number(number) + QLatin1Char(' ') + (number == 1 ? one : many);
+}
+
+QString methods(int number)
+{
+    return counted(number, QStringLiteral("method"), QStringLiteral("methods"));
+}
+
+// "3 methods in 2 files were not decompiled"
+QString failedMethodsPhrase(int methodCount, int files)
+{
+    return methods(methodCount) + QStringLiteral(" in ")
+        + counted(files, QStringLiteral("file"), QStringLiteral("files"))
+        + (methodCount == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) + QStringLiteral(" not decompiled");
 }
 
 } // namespace
@@ -172,12 +197,29 @@ private:
         if (m_watchResources)
             watchResources(row.text);
         if (m_step && m_step->take(row.text))
-            m_host.setProgress(m_step->progress());
+            publishProgress();
     }
     void beginStep(StepProgress::Tool tool, int step, qint64 total)
     {
         m_step.emplace(tool, step, total);
-        m_host.setProgress(m_step->progress());
+        publishProgress();
+    }
+    void publishProgress()
+    {
+        JobProgress progress;
+        if (m_step)
+            static_cast<ToolProgress &>(progress) = m_step->progress();
+        if (m_alongside)
+            progress.alongside = m_alongside->progress();
+        m_host.setProgress(progress);
+    }
+    // Results leave the run with the modes any result gets, whatever the
+    // tool that made them gave them.
+    void plainModes(const QString &path)
+    {
+        const QString failure = platform::ApplyPlainModes(path);
+        if (!failure.isEmpty())
+            error(failure, QStringLiteral("setting the permissions"));
     }
     void watchResources(const QString &text)
     {
@@ -244,7 +286,7 @@ private:
     void takeSplitJar();
     std::unique_ptr<BackgroundTool> startResourcesEarly(const QString &apk, const QString &apkName,
                                                         const QString &outputFolder,
-                                                        const QString &resultName);
+                                                        const QString &resultName, int dexFiles);
     bool decodeResources(const QString &apk, const QString &apkName, const QString &outputFolder,
                          const QString &resultName, BackgroundTool *early);
     bool move(const QString &source, const QString &destination, const QString &step);
@@ -253,8 +295,11 @@ private:
     bool replace(const QString &staged, const QString &destination, const QString &step);
     void installResources(const QString &staged, bool succeeded);
     void installSources(const QString &staged, bool succeeded);
-    void nameResourceIds(const QString &sources);
+    bool nameResourceIds(const QString &sources, const ResourceNames::SourceReader &read);
+    void readSources(const QString &sources, bool nameIds);
+    void reportFailedMethods();
     void discardUnreadableJar();
+    FolderHoldings holdings() const;
     OutputLine closingRow() const;
     JobOutcome finish(JobEnd end);
     JobOutcome stopped();
@@ -273,11 +318,18 @@ private:
     QString m_smaliDex; // the dex baksmali was at when apktool's first try ended
     QString m_frameworkId; // the package id apktool found no framework for
     std::optional<StepProgress> m_step; // the tool at work, while one is
+    std::optional<StepProgress> m_alongside; // apktool, while it works beside dex2jar
     JobOutcome m_outcome;
     QString m_toolFolder;
     QString m_resources; // apktool's tree in the output folder; the sources go in its src
     QString m_decoded;   // m_resources, once this run's apktool result is in place
     QString m_jar;
+    QString m_classes;   // the jar's classes, unpacked beside it
+    QString m_apkCopy;
+    // What of the output folder this run has put in place.
+    bool m_jarNew = false, m_classesNew = false, m_resourcesNew = false, m_sourcesNew = false;
+    // The failed methods of this run's sources, counted as they were read.
+    std::optional<FailedMethodTally> m_failedMethods;
     std::unique_ptr<QTemporaryDir> m_work;    // in the tool folder
     std::unique_ptr<QTemporaryDir> m_staging; // in the output folder
     // A split package's APKs and the dex of them all, unpacked in the tool folder.
@@ -359,16 +411,16 @@ void DecompileJob::Run::installResources(const QString &staged, bool succeeded)
               step);
         return;
     }
-    if (!replace(staged, m_resources, step) && carry)
+    m_resourcesNew = replace(staged, m_resources, step);
+    if (!m_resourcesNew && carry)
         QDir().rename(carried, earlierSources);
 }
 
 // The step between the decompiler and the sources' move into place: one row
 // that says what it did, or why it did nothing; it never fails the run.
-void DecompileJob::Run::nameResourceIds(const QString &sources)
+// read sees every source it reads; false when it did not read them all.
+bool DecompileJob::Run::nameResourceIds(const QString &sources, const ResourceNames::SourceReader &read)
 {
-    if (m_stop || !QFileInfo(sources).isDir())
-        return;
     const ResourceNames names = m_decoded.isEmpty()
         ? ResourceNames()
         : ResourceNames::fromDecodedFolder(m_decoded);
@@ -377,18 +429,55 @@ void DecompileJob::Run::nameResourceIds(const QString &sources)
                 ? QStringLiteral("No resource table from apktool: resource ids stay numbers")
                 : names.problem(),
             colours::PaleGreen);
-        return;
+        return false;
     }
     const ResourceNames::TreeResult named = names.rewriteTree(sources, [this] {
         m_host.pump();
         return !m_stop;
-    });
+    }, read);
     if (named.stopped)
-        return;
+        return false;
     QString row = QStringLiteral("Resource ids named: %1 in %2 Java files").arg(named.literals).arg(named.files);
     if (named.unwritten > 0)
         row += QStringLiteral("; %1 files could not be written and keep their numbers").arg(named.unwritten);
     add(row, colours::PaleGreen);
+    return true;
+}
+
+// Every source of the decompiler is read once here: for the resource names
+// when they are wanted, and for the methods it could not decompile.
+void DecompileJob::Run::readSources(const QString &sources, bool nameIds)
+{
+    if (m_stop || !QFileInfo(sources).isDir())
+        return;
+    FailedMethodTally tally(sources);
+    const auto count = [&tally](const QString &path, const QByteArray &source) { tally.take(path, source); };
+    if (!(nameIds && nameResourceIds(sources, count))) {
+        if (m_stop || !tally.readTree([this] {
+                m_host.pump();
+                return !m_stop;
+            }))
+            return;
+    }
+    m_failedMethods = std::move(tally);
+}
+
+// One row per source with methods the decompiler gave up on, named as it
+// lies in the output folder (the folder the run's rows name), once the
+// sources are there.
+void DecompileJob::Run::reportFailedMethods()
+{
+    if (!m_sourcesNew || !m_failedMethods)
+        return;
+    const QList<FailedMethodTally::File> files = m_failedMethods->files();
+    const QString sources = QDir(m_outcome.outputFolder).relativeFilePath(m_resources + QStringLiteral("/src"));
+    for (const FailedMethodTally::File &file : files) {
+        add(sources + QLatin1Char('/') + file.path + QStringLiteral(": ") + methods(file.methods)
+                + QStringLiteral(" not decompiled"),
+            colours::PaleYellow);
+    }
+    m_outcome.failedMethods = m_failedMethods->methods();
+    m_outcome.filesWithFailedMethods = int(files.size());
 }
 
 void DecompileJob::Run::installSources(const QString &staged, bool succeeded)
@@ -397,11 +486,14 @@ void DecompileJob::Run::installSources(const QString &staged, bool succeeded)
     if (!mayReplace(staged, sources, succeeded))
         return;
     const QString step = QStringLiteral("moving the sources");
+    const bool madeResources = !entryExists(m_resources);
     if (!QDir().mkpath(m_resources)) {
         error(QStringLiteral("Could not creat directory. ") + m_resources, step);
         return;
     }
-    replace(staged, sources, step);
+    if (madeResources)
+        plainModes(m_resources);
+    m_sourcesNew = replace(staged, sources, step);
 }
 
 // Our dex2jar launcher puts only a whole jar in place; a converter that opens
@@ -411,6 +503,22 @@ void DecompileJob::Run::discardUnreadableJar()
 {
     if (QFileInfo(m_jar).isFile() && platform::ZipArchive(m_jar).entryCount() == 0)
         QFile::remove(m_jar);
+}
+
+FolderHoldings DecompileJob::Run::holdings() const
+{
+    const auto held = [](bool present, bool fresh) {
+        return !present ? Held::Missing : fresh ? Held::New : Held::Earlier;
+    };
+    // The sources live inside apktool's tree; the tree without them is the resources.
+    const QStringList tree = QDir(m_resources).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    FolderHoldings holdings;
+    holdings.apk = QFileInfo(m_apkCopy).isFile();
+    holdings.jar = held(QFileInfo(m_jar).isFile(), m_jarNew);
+    holdings.classes = held(QFileInfo(m_classes).isDir(), m_classesNew);
+    holdings.resources = held(!tree.isEmpty() && tree != QStringList{QStringLiteral("src")}, m_resourcesNew);
+    holdings.sources = held(QFileInfo(m_resources + QStringLiteral("/src")).isDir(), m_sourcesNew);
+    return holdings;
 }
 
 // The private work folders and the copy apktool reads; false when they
@@ -428,7 +536,7 @@ bool DecompileJob::Run::prepareWork(const QString &apk, const QString &apkName,
         return false;
     }
     const QString workApk = m_work->filePath(apkName);
-    if (copyReplacing(apk, workApk))
+    if (copyReplacing(apk, workApk) != Copied::Failed)
         return true;
     if (!report) {
         m_staging.reset();
@@ -537,12 +645,18 @@ void DecompileJob::Run::takeSplitJar()
 std::unique_ptr<BackgroundTool> DecompileJob::Run::startResourcesEarly(const QString &apk,
                                                                        const QString &apkName,
                                                                        const QString &outputFolder,
-                                                                       const QString &resultName)
+                                                                       const QString &resultName,
+                                                                       int dexFiles)
 {
     if (!prepareWork(apk, apkName, outputFolder, false))
         return nullptr;
+    // Its rows wait for their place, but its progress shows as it goes.
+    m_alongside.emplace(StepProgress::Tool::Apktool, 2, dexFiles);
     return m_runner.start(QStringLiteral("java"), apktoolArguments(apkName, resultName),
-                          m_toolFolder, QStringLiteral("apktool"));
+                          m_toolFolder, QStringLiteral("apktool"), [this](const OutputLine &row) {
+                              if (m_alongside && m_alongside->take(row.text))
+                                  publishProgress();
+                          });
 }
 
 // false when the run was stopped.
@@ -592,6 +706,8 @@ bool DecompileJob::Run::decodeResources(const QString &apk, const QString &apkNa
         return false;
     QFile::remove(m_work->filePath(apkName));
     const QString staged = stage(result, QStringLiteral("resources"), QStringLiteral("moving the resources"));
+    if (!staged.isEmpty())
+        plainModes(staged);
     installResources(staged, decoded);
     // Only this run's table may name this run's ids; an earlier result that
     // stayed in place may be of another version of the app.
@@ -658,10 +774,14 @@ OutputLine DecompileJob::Run::closingRow() const
 {
     if (m_outcome.toolsSucceeded && m_outcome.stepsSucceeded) {
         const qint64 seconds = m_clock.elapsed() / 1000;
-        return {QStringLiteral("Done: %1 Java files in %2 s")
-                    .arg(countJavaFiles(m_resources + QStringLiteral("/src")))
-                    .arg(seconds),
-                colours::PaleGreen};
+        const QString done = QStringLiteral("Done: %1 Java files in %2 s")
+                                 .arg(countJavaFiles(m_resources + QStringLiteral("/src")))
+                                 .arg(seconds);
+        if (m_outcome.failedMethods == 0)
+            return {done, colours::PaleGreen};
+        return {done + QStringLiteral("; ")
+                    + failedMethodsPhrase(m_outcome.failedMethods, m_outcome.filesWithFailedMethods),
+                colours::PaleYellow};
     }
     return {QStringLiteral("Finished with errors: ") + m_failures.join(QStringLiteral(", ")),
             colours::Red};
@@ -672,6 +792,7 @@ JobOutcome DecompileJob::Run::finish(JobEnd end)
     if (end != JobEnd::Stopped)
         add(closingRow());
     m_step.reset();
+    m_alongside.reset();
     m_host.setProgress({});
     m_host.fitExtent();
     m_host.stopBanner();
@@ -690,6 +811,7 @@ JobOutcome DecompileJob::Run::stopped()
     discardUnreadableJar();
     blank();
     add(TimeStamp() + QStringLiteral(" Decompiler Stoped by User !!!! "), colours::Red);
+    add(HoldingsRow(holdings()), colours::PaleGreen);
     return finish(JobEnd::Stopped);
 }
 
@@ -734,8 +856,11 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     m_outcome.outputFolder = outputFolder;
     m_resources = outputFolder + QLatin1Char('/') + resultName;
     m_jar = outputFolder + QLatin1Char('/') + baseName + QStringLiteral("_dex2jar.jar");
+    m_classes = m_jar.left(m_jar.size() - int(qstrlen(".jar")));
+    m_apkCopy = outputFolder + QLatin1Char('/') + apkName;
 
-    if (QFileInfo(outputFolder).isDir()) {
+    const bool madeFolder = !QFileInfo(outputFolder).isDir();
+    if (!madeFolder) {
         if (!request.overwriteDirectory
             && !m_host.confirm(QStringLiteral("Directory Exist !\n\rOver write directory ?"))) {
             add(QStringLiteral("Directory Exist.User dose not allow Over writing."), colours::Red);
@@ -759,11 +884,17 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     m_host.setDecompileEnabled(false);
     progress(QStringLiteral(" Started decompiling ") + apkName);
     blank();
+    // A folder the user had keeps its mode; one the run made gets a result's.
+    if (madeFolder)
+        plainModes(outputFolder);
 
     const QString copyStep = QStringLiteral("copying the APK");
-    const QString apkCopy = outputFolder + QLatin1Char('/') + apkName;
-    if (!copyReplacing(apk, apkCopy))
+    const QString apkCopy = m_apkCopy;
+    const Copied copied = copyReplacing(apk, apkCopy);
+    if (copied == Copied::Failed)
         error(QStringLiteral("Could not copy ") + apk + QStringLiteral(" to ") + apkCopy, copyStep);
+    else if (copied == Copied::Made) // not the user's own file: a copy with the source's mode
+        plainModes(apkCopy);
 
     // A split package: apktool decodes its base APK (and each split into
     // splits/), dex2jar converts the code of the base and of every split at
@@ -780,7 +911,10 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     const DexCensus census = CountDexClasses(dexInput);
     std::unique_ptr<BackgroundTool> resources;
     if (m_timing.resourcesAlongside)
-        resources = startResourcesEarly(resourceApk, apkName, outputFolder, resultName);
+        resources = startResourcesEarly(resourceApk, apkName, outputFolder, resultName, census.dexFiles);
+    // The launcher puts a jar in place only once it is whole: a jar that
+    // changed while it ran is this run's.
+    const QDateTime earlierJar = QFileInfo(m_jar).lastModified();
 
     beginStep(StepProgress::Tool::Dex2jar, 1, census.classes);
     QStringList dex2jarArguments{QStringLiteral("dex2jar.sh")};
@@ -794,6 +928,11 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     if (!notStopped)
         return stopped();
     const QString dex2jarSaid = m_lastToolLine;
+    const QFileInfo jar(m_jar);
+    m_jarNew = jar.isFile() && (!earlierJar.isValid() || jar.lastModified() != earlierJar);
+    if (m_jarNew)
+        plainModes(m_jar);
+    m_alongside.reset();
 
     blank();
     progress(QStringLiteral(" End decompiling ") + apkName);
@@ -823,10 +962,11 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
 
     // The classes are unpacked beside the earlier ones and replace them as a
     // whole, so that a newer APK of the same name leaves no class of the older.
-    const QString classesFolder = m_jar.left(m_jar.size() - int(qstrlen(".jar")));
+    const QString classesFolder = m_classes;
     const QString stagedClasses = m_staging ? m_staging->filePath(QStringLiteral("classes")) : QString();
-    const platform::ExtractResult extracted =
-        m_staging ? archive.extractAll(stagedClasses) : platform::ExtractResult{};
+    const platform::ExtractResult extracted = m_staging
+        ? archive.extractAll(stagedClasses, {}, platform::ExtractModes::Plain)
+        : platform::ExtractResult{};
     blank();
     if (!extracted.ok) {
         const QString step = QStringLiteral("extracting the classes");
@@ -838,10 +978,9 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     }
     // jad decodes what was unpacked, also when it could not take the earlier
     // classes' place.
-    const QString classes = mayReplace(stagedClasses, classesFolder, extracted.ok)
-            && replace(stagedClasses, classesFolder, QStringLiteral("moving the classes"))
-        ? classesFolder
-        : stagedClasses;
+    m_classesNew = mayReplace(stagedClasses, classesFolder, extracted.ok)
+        && replace(stagedClasses, classesFolder, QStringLiteral("moving the classes"));
+    const QString classes = m_classesNew ? classesFolder : stagedClasses;
 
     blank();
     progress(QStringLiteral(" Start to decode classes to java"));
@@ -860,13 +999,15 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     }
     blank();
     progress(QStringLiteral(" End to decode classes to java"));
-    if (request.nameResourceIds && m_work)
-        nameResourceIds(m_work->filePath(QStringLiteral("src")));
-
-    if (m_work)
-        installSources(stage(m_work->filePath(QStringLiteral("src")), QStringLiteral("sources"),
-                             QStringLiteral("moving the sources")),
-                       decompiled);
+    if (m_work) {
+        readSources(m_work->filePath(QStringLiteral("src")), request.nameResourceIds);
+        const QString staged = stage(m_work->filePath(QStringLiteral("src")), QStringLiteral("sources"),
+                                     QStringLiteral("moving the sources"));
+        if (!staged.isEmpty())
+            plainModes(staged);
+        installSources(staged, decompiled);
+        reportFailedMethods();
+    }
     // Stop pressed after the last tool had returned still leaves its row.
     if (m_stop)
         return stopped();

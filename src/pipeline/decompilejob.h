@@ -40,6 +40,10 @@ struct JobOutcome
     bool toolsSucceeded = false; // every tool started and exited with status 0
     bool stepsSucceeded = false; // the copies, the extract and the moves all worked
     QString outputFolder;        // absolute; empty before it was derived
+    // Methods the decompiler could not decompile, in the sources this run
+    // put in place, and the files that hold them.
+    int failedMethods = 0;
+    int filesWithFailedMethods = 0;
 };
 
 struct JobTiming

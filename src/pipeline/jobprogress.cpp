@@ -9,8 +9,6 @@ namespace veltrum::pipeline {
 
 namespace {
 
-const QString kClasses = QStringLiteral("classes");
-
 // The leading number of a row such as "25000 classes processed".
 qint64 leadingNumber(QStringView row, QStringView rest)
 {
@@ -36,12 +34,27 @@ bool isDexEntry(const QString &name)
 
 } // namespace
 
+namespace {
+
+QString partOf(const ToolProgress &tool)
+{
+    QString text = tool.name;
+    if (tool.total > 0)
+        text += QStringLiteral(" - %1 / %2 %3").arg(tool.done).arg(tool.total).arg(tool.unit);
+    return text;
+}
+
+} // namespace
+
 QString JobProgress::text() const
 {
-    QString text = QStringLiteral("step %1 of %2: %3").arg(step).arg(Steps).arg(name);
-    if (total > 0)
-        text += QStringLiteral(" - %1 / %2 %3").arg(done).arg(total).arg(unit);
-    return text;
+    if (!alongside.isActive())
+        return QStringLiteral("step %1 of %2: ").arg(step).arg(Steps) + partOf(*this);
+    return QStringLiteral("steps %1\u2013%2 of %3: ")
+               .arg(qMin(step, alongside.step))
+               .arg(qMax(step, alongside.step))
+               .arg(Steps)
+        + partOf(*this) + QStringLiteral(", ") + partOf(alongside);
 }
 
 StepProgress::StepProgress(Tool tool, int step, qint64 total)
@@ -52,22 +65,22 @@ StepProgress::StepProgress(Tool tool, int step, qint64 total)
     switch (tool) {
     case Tool::Dex2jar:
         m_progress.name = QStringLiteral("dex2jar");
-        m_progress.unit = kClasses;
+        m_progress.unit = QStringLiteral("classes converted");
         break;
     case Tool::Apktool:
         m_progress.name = QStringLiteral("apktool");
-        m_progress.unit = QStringLiteral("dex files");
+        m_progress.unit = QStringLiteral("dex files disassembled");
         break;
     case Tool::Jad:
         m_progress.name = QStringLiteral("jad");
-        m_progress.unit = kClasses;
+        m_progress.unit = QStringLiteral("source files");
         break;
     }
 }
 
 bool StepProgress::take(QStringView row)
 {
-    const JobProgress before = m_progress;
+    const ToolProgress before = m_progress;
     switch (m_tool) {
     case Tool::Dex2jar:
         // "1000 classes processed", every thousand classes, and at its end

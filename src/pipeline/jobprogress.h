@@ -5,22 +5,34 @@
 
 namespace veltrum::pipeline {
 
-// How far a run is: which of its tools is at work, and how much of its work
-// it has reported done. Shown beside the busy banner and on the command
-// line's progress line, never as a row.
-struct JobProgress
+// How far one tool of a run is: which step it is, and how much of its work
+// it has reported done.
+struct ToolProgress
 {
-    static constexpr int Steps = 3;
-
-    int step = 0;     // 1..Steps; 0 when no run is going on
+    int step = 0;     // 1..JobProgress::Steps; 0 when no tool is at work
     QString name;     // the tool: "dex2jar", "apktool", "jad"
     qint64 done = 0;
     qint64 total = 0; // 0 while the tool's amount of work is not known
-    QString unit;     // what done and total count: "classes", "dex files"
+    QString unit;     // what done and total count: "classes converted", "dex files disassembled", "source files"
 
     bool isActive() const { return step > 0; }
-    // "step 1 of 3: dex2jar - 1000 / 25072 classes"; without the count
-    // while the total is unknown.
+
+    bool operator==(const ToolProgress &) const = default;
+};
+
+// How far a run is: the tool in front, and the one working alongside it
+// (apktool beside dex2jar), if any. Shown beside the busy banner and on the
+// command line's progress line, never as a row.
+struct JobProgress : ToolProgress
+{
+    static constexpr int Steps = 3;
+
+    // The tool at work alongside the one in front; inactive when none.
+    ToolProgress alongside;
+
+    // "step 1 of 3: dex2jar - 1000 / 25072 classes converted", each tool
+    // without its count while the total is unknown; with a tool alongside
+    // "steps 1–2 of 3: dex2jar - ..., apktool - 1 / 2 dex files disassembled".
     QString text() const;
 
     bool operator==(const JobProgress &) const = default;
@@ -40,11 +52,11 @@ public:
     // True when the row changed the progress.
     bool take(QStringView row);
 
-    const JobProgress &progress() const { return m_progress; }
+    const ToolProgress &progress() const { return m_progress; }
 
 private:
     Tool m_tool;
-    JobProgress m_progress;
+    ToolProgress m_progress;
 };
 
 // The rows a tool writes that the window shows red: a decompiler process

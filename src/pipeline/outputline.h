@@ -15,6 +15,7 @@ inline constexpr Colour White = 0x00FFFFFF;     // blank separator rows
 inline constexpr Colour PaleBlue = 0x00FFD1CF;  // progress rows
 inline constexpr Colour PaleGreen = 0x00D1FCD6; // output-folder notices
 inline constexpr Colour Red = 0x000000FF;       // errors
+inline constexpr Colour PaleYellow = 0x00B9F5FF; // warnings: the run did its work, but not all of it came out
 } // namespace colours
 
 // A COLORREF's three channels.

@@ -757,8 +757,11 @@ int ResourceNames::rewriteFile(const QString &path) const
 {
     bool ok = false;
     const QByteArray source = readFile(path, &ok);
-    if (!ok)
-        return 0;
+    return ok ? rewriteRead(path, source) : 0;
+}
+
+int ResourceNames::rewriteRead(const QString &path, const QByteArray &source) const
+{
     const Rewrite result = rewrite(source, QFileInfo(path).fileName());
     if (result.replaced == 0)
         return 0;
@@ -773,7 +776,8 @@ int ResourceNames::rewriteFile(const QString &path) const
 }
 
 ResourceNames::TreeResult ResourceNames::rewriteTree(const QString &folder,
-                                                     const std::function<bool()> &keepGoing) const
+                                                     const std::function<bool()> &keepGoing,
+                                                     const SourceReader &read) const
 {
     TreeResult result;
     if (!isUsable())
@@ -786,7 +790,13 @@ ResourceNames::TreeResult ResourceNames::rewriteTree(const QString &folder,
             result.stopped = true;
             break;
         }
-        const int named = rewriteFile(path);
+        bool ok = false;
+        const QByteArray source = readFile(path, &ok);
+        if (!ok)
+            continue;
+        if (read)
+            read(path, source);
+        const int named = rewriteRead(path, source);
         if (named < 0) {
             ++result.unwritten;
         } else if (named > 0) {

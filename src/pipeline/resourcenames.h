@@ -77,10 +77,17 @@ public:
     int rewriteFile(const QString &path) const;
 
     // Every .java below folder (symbolic links left alone). keepGoing is
-    // asked before each file; false stops the walk.
-    TreeResult rewriteTree(const QString &folder, const std::function<bool()> &keepGoing = {}) const;
+    // asked before each file; false stops the walk. read is handed each
+    // file's text as it was read, before any change, so that whatever else
+    // looks at every source need not read the tree again.
+    using SourceReader = std::function<void(const QString &path, const QByteArray &source)>;
+    TreeResult rewriteTree(const QString &folder, const std::function<bool()> &keepGoing = {},
+                           const SourceReader &read = {}) const;
 
 private:
+    // rewriteFile() for a source already read.
+    int rewriteRead(const QString &path, const QByteArray &source) const;
+
     QString m_package;
     QString m_problem;
     QHash<quint32, Entry> m_entries;

@@ -1,5 +1,7 @@
 #include "platform/ziparchive.h"
 
+#include "platform/filemodes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +15,6 @@
 #include <zip.h>
 
 #include <limits>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace veltrum::platform {
 
@@ -46,43 +44,6 @@ QString libzipError(int code)
     QString text = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
-}
-
-// Stored modes pass through the user's umask, as a newly made file's would:
-// an archive cannot hand out write access the user would not give.
-quint32 creationMask()
-{
-#ifdef Q_OS_UNIX
-    static const quint32 mask = [] {
-        const mode_t current = ::umask(022);
-        ::umask(current);
-        return quint32(current);
-    }();
-    return mask;
-#else
-    return 022;
-#endif
-}
-
-QFileDevice::Permissions toPermissions(quint32 mode)
-{
-    QFileDevice::Permissions permissions;
-    const struct { quint32 bit; QFileDevice::Permissions flags; } table[] = {
-        {0400, QFileDevice::ReadOwner | QFileDevice::ReadUser},
-        {0200, QFileDevice::WriteOwner | QFileDevice::WriteUser},
-        {0100, QFileDevice::ExeOwner | QFileDevice::ExeUser},
-        {0040, QFileDevice::ReadGroup},
-        {0020, QFileDevice::WriteGroup},
-        {0010, QFileDevice::ExeGroup},
-        {0004, QFileDevice::ReadOther},
-        {0002, QFileDevice::WriteOther},
-        {0001, QFileDevice::ExeOther},
-    };
-    for (const auto &entry : table) {
-        if (mode & entry.bit)
-            permissions |= entry.flags;
-    }
-    return permissions;
 }
 
 // What one archive entry asks for, after its name has been checked.
@@ -132,8 +93,9 @@ struct ZipArchive::Private
     // links), so a jar with thousands of classes checks each folder once.
     QSet<QString> verifiedFolders;
 
+    // made: the folders it had to make, appended.
     bool ensureFolders(const QString &base, const QStringList &components, int count,
-                       bool &refused, QString &error);
+                       bool &refused, QString &error, QStringList &made);
     bool writeFile(zip_int64_t index, const QString &target, quint32 mode, QString &error);
 };
 
@@ -319,7 +281,7 @@ QByteArray ZipArchive::readStart(const QString &name, qint64 maxBytes) const
 }
 
 bool ZipArchive::Private::ensureFolders(const QString &base, const QStringList &components, int count,
-                                        bool &refused, QString &error)
+                                        bool &refused, QString &error, QStringList &made)
 {
     QString current = base;
     for (int i = 0; i < count; ++i) {
@@ -336,6 +298,7 @@ bool ZipArchive::Private::ensureFolders(const QString &base, const QStringList &
                 error = QStringLiteral("Cannot create folder %1").arg(current);
                 return false;
             }
+            made.append(current);
         } else if (!info.isDir()) {
             error = QStringLiteral("Cannot create folder %1: a file of that name is in the way").arg(current);
             return false;
@@ -377,7 +340,7 @@ bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, qu
     zip_fclose(entry);
     if (!ok)
         return false;  // the temporary removes itself
-    if (!out.flush() || !out.setPermissions(toPermissions(mode))) {
+    if (!out.flush() || !out.setPermissions(PermissionsOf(mode))) {
         error = QStringLiteral("Cannot write file %1: %2").arg(target, out.errorString());
         return false;
     }
@@ -393,13 +356,16 @@ bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, qu
 }
 
 ExtractResult ZipArchive::extractAll(const QString &baseFolder,
-                                     const std::function<bool(const QString &name)> &wanted)
+                                     const std::function<bool(const QString &name)> &wanted,
+                                     ExtractModes modes)
 {
     ExtractResult result;
     if (!d->archive) {
         result.error = d->openError;
         return result;
     }
+    const bool plain = modes == ExtractModes::Plain;
+    const bool baseIsNew = !QFileInfo::exists(baseFolder);
     if (!QDir().mkpath(baseFolder)) {
         result.error = QStringLiteral("Cannot create folder %1").arg(baseFolder);
         return result;
@@ -420,6 +386,11 @@ ExtractResult ZipArchive::extractAll(const QString &baseFolder,
     // otherwise keep its own files out. Owners keep search access to every
     // folder, so the order of these changes does not matter.
     QHash<QString, quint32> folderModes;
+    const quint32 mask = CreationMask();
+    const quint32 plainFile = PlainFileMode(mask);
+    const quint32 plainFolder = PlainFolderMode(mask);
+    if (plain && baseIsNew)
+        folderModes.insert(base, plainFolder);
 
     for (qint64 index = 0; index < d->entries; ++index) {
         const char *rawName = zip_get_name(d->archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
@@ -461,12 +432,19 @@ ExtractResult ZipArchive::extractAll(const QString &baseFolder,
         quint32 mode = unixMode & 0777;
         if (mode == 0)
             mode = plan.directory ? 0755 : 0644;
-        plan.mode = (mode & ~creationMask()) | (plan.directory ? 0700 : 0400);
+        plan.mode = plain ? (plan.directory ? plainFolder : plainFile)
+                          : (mode & ~mask) | (plan.directory ? 0700 : 0400);
 
         const int folderCount = plan.directory ? plan.components.size() : plan.components.size() - 1;
         bool refused = false;
         QString error;
-        if (!d->ensureFolders(base, plan.components, folderCount, refused, error)) {
+        QStringList made;
+        const bool ensured = d->ensureFolders(base, plan.components, folderCount, refused, error, made);
+        if (plain) {
+            for (const QString &folder : std::as_const(made))
+                folderModes.insert(folder, plainFolder);
+        }
+        if (!ensured) {
             if (refused)
                 result.refused.append(name);
             else
@@ -498,7 +476,7 @@ ExtractResult ZipArchive::extractAll(const QString &baseFolder,
     }
 
     for (auto it = folderModes.cbegin(); it != folderModes.cend(); ++it) {
-        if (!QFile::setPermissions(it.key(), toPermissions(it.value())))
+        if (!QFile::setPermissions(it.key(), PermissionsOf(it.value())))
             fail(QStringLiteral("Cannot set the permissions of %1").arg(it.key()));
     }
 

@@ -20,6 +20,13 @@ struct ExtractResult
     explicit operator bool() const { return ok; }
 };
 
+// Where the permission bits of extracted entries come from; the process's
+// umask applies either way, and owners always keep read access.
+enum class ExtractModes {
+    Stored, // the Unix bits the archive stores (a tool folder's launchers stay executable)
+    Plain,  // 0644 for files, 0755 for folders: a jar's class files are no programs
+};
+
 // One entry as the archive's central directory describes it. The sizes are
 // what the archive claims; nothing has been decompressed to learn them.
 struct ZipEntryInfo
@@ -81,12 +88,15 @@ public:
 
     // Extracts every entry under baseFolder with its stored folder names,
     // replacing existing files and creating baseFolder (with its parents) when
-    // missing. Unix permission bits stored in the archive are applied, so
-    // launchers stay executable.
+    // missing. With ExtractModes::Stored the Unix permission bits stored in
+    // the archive are applied, so launchers stay executable; with Plain every
+    // file and folder it writes or makes (baseFolder too, when it made it)
+    // gets the plain modes.
     // With wanted, only the entries whose stored name it accepts (a split
     // package's APKs without the gigabytes of game data beside them).
     ExtractResult extractAll(const QString &baseFolder,
-                             const std::function<bool(const QString &name)> &wanted = {});
+                             const std::function<bool(const QString &name)> &wanted = {},
+                             ExtractModes modes = ExtractModes::Stored);
 
 private:
     struct Private;

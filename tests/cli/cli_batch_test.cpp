@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -298,3 +299,96 @@ TEST(CliBatchParallelTest, WrapperDecompilesAListWithSpacesInItsPaths)
 }
 
 } // namespace
+
+namespace {
+
+// A method Procyon gives up on (a lock it never releases), one whose listing
+// loads the very words of its failure, and a method that returns them.
+const char kGivesUp[] = R"SMALI(.class public Lq/Words;
+.super Ljava/lang/Object;
+
+.method public constructor <init>()V
+    .registers 1
+    invoke-direct {p0}, Ljava/lang/Object;-><init>()V
+    return-void
+.end method
+
+.method public static locks(Ljava/lang/Object;)V
+    .registers 3
+    sget-object v0, Ljava/lang/System;->out:Ljava/io/PrintStream;
+    const-string v1, "This method could not be decompiled."
+    invoke-virtual {v0, v1}, Ljava/io/PrintStream;->println(Ljava/lang/String;)V
+    monitor-enter p2
+    return-void
+.end method
+
+.method public static locksToo(Ljava/lang/Object;)V
+    .registers 1
+    monitor-enter p0
+    return-void
+.end method
+
+.method public static says()Ljava/lang/String;
+    .registers 1
+    const-string v0, "This method could not be decompiled."
+    return-object v0
+.end method
+)SMALI";
+
+} // namespace
+
+// The methods the decompiler gave up on: each once, however often its
+// listing repeats the words, and not the app's string that holds them; in
+// the closing row, the summary line and the completion record alike.
+TEST(CliBatchTest, FailedMethodsAreCountedOnceInTheRowsAndTheSummary)
+{
+    QTemporaryDir work, out;
+    ASSERT_TRUE(work.isValid() && out.isValid());
+    const QString smali = work.filePath(QStringLiteral("Words.smali"));
+    veltrum::test::writeBytes(smali, kGivesUp);
+    const QString dex = work.filePath(QStringLiteral("classes2.dex"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("java"),
+                                {QStringLiteral("-cp"), veltrum::test::binaryDir() + QStringLiteral("/payload/Data/apktool.jar"),
+                                 QStringLiteral("org.jf.smali.Main"), QStringLiteral("a"), smali, QStringLiteral("-o"), dex}),
+              0);
+    const QString apk = work.filePath(QStringLiteral("words.apk"));
+    ASSERT_TRUE(QFile::copy(fixtureApk(QStringLiteral("urzip.apk")), apk));
+    QFile::setPermissions(apk, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import sys, zipfile\n"
+                                                "with zipfile.ZipFile(sys.argv[1], 'a') as z: z.write(sys.argv[2], 'classes2.dex')\n"),
+                                 apk, dex}),
+              0);
+
+    // One package on its own: the rows, the closing one in the warning colour.
+    const Finished single = runProgram(cli(), {QStringLiteral("decompile"), apk, QStringLiteral("--out"), out.path(),
+                                               QStringLiteral("--jsonl")});
+    EXPECT_EQ(single.status, 0) << single.err.toStdString();
+    std::vector<QJsonObject> rows;
+    for (const QByteArray &line : single.out.split('\n'))
+        if (!line.isEmpty())
+            rows.push_back(QJsonDocument::fromJson(line).object());
+    ASSERT_GE(rows.size(), 3u);
+    const QRegularExpression done(
+        QStringLiteral("^Done: \\d+ Java files in \\d+ s; 2 methods in 1 file were not decompiled$"));
+    EXPECT_TRUE(done.match(rows.back().value(QStringLiteral("text")).toString()).hasMatch())
+        << rows.back().value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_EQ(rows.back().value(QStringLiteral("colour")).toInteger(), 0x00B9F5FF);
+    EXPECT_EQ(rows[rows.size() - 3].value(QStringLiteral("text")).toString(),
+              QStringLiteral("words/src/q/Words.java: 2 methods not decompiled"));
+
+    // In a batch: the summary line and the completion record.
+    const QString summary = out.filePath(QStringLiteral("summary.jsonl"));
+    const Finished batch = runProgram(cli(), {QStringLiteral("decompile"), apk, QStringLiteral("--out"), out.path(),
+                                              QStringLiteral("--summary"), summary});
+    EXPECT_EQ(batch.status, 0) << batch.err.toStdString();
+    EXPECT_TRUE(batch.out.contains("\nwords/src/q/Words.java: 2 methods not decompiled\n")) << batch.out.toStdString();
+    const std::vector<QJsonObject> lines = summaryLines(summary);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(lines[0].value(QStringLiteral("failedMethods")), QJsonValue(2));
+    const QJsonObject record = QJsonDocument::fromJson(
+        veltrum::test::readBytes(out.filePath(QStringLiteral("OutPut_words/.veltrum-done.json")))).object();
+    EXPECT_EQ(record.value(QStringLiteral("failedMethods")), QJsonValue(2));
+}

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -173,9 +174,11 @@ TEST(CliDecompileSignalTest, InterruptActsAsStopAndLeavesNoToolBehind)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 1);
         const std::vector<Row> rows = parseRows(seen);
-        ASSERT_FALSE(rows.empty());
-        EXPECT_TRUE(rows.back().text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
-        EXPECT_EQ(rows.back().colour, 255u);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_TRUE(rows[rows.size() - 2].text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
+        EXPECT_EQ(rows[rows.size() - 2].colour, 255u);
+        EXPECT_EQ(rows.back().text,
+                  QStringLiteral("The output folder now holds: the APK; no jar, class files, resources or Java sources"));
         EXPECT_EQ(processesMentioning(out.path()), QStringList());
         // Stopped in dex2jar: no jar, not even an empty or a half one.
         EXPECT_EQ(QDir(out.filePath(QStringLiteral("OutPut_org.dyndns.fules.ck_20")))
@@ -303,6 +306,22 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
     }
 }
 
+// What is no APK is refused by the command line as by the window: one row,
+// no output folder, no tool.
+TEST(CliDecompileRefusalTest, FileThatIsNotAnApkIsRefused)
+{
+    QTemporaryDir in, out;
+    ASSERT_TRUE(in.isValid() && out.isValid());
+    const QString victim = in.filePath(QStringLiteral("victim.txt"));
+    veltrum::test::writeBytes(victim, "Dear user,\nthis is no APK.\n");
+    QProcess process;
+    process.start(cli(), {QStringLiteral("decompile"), victim, QStringLiteral("--out"), out.path()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray("Refused victim.txt: it is not an APK (no ZIP archive)\n"));
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+}
+
 // With --progress the rows are as ever, and progress objects come between
 // them: each tool's step in turn, counts that only grow, none at the end.
 TEST(CliDecompileProgressTest, JsonProgressObjectsFollowTheSteps)
@@ -341,6 +360,25 @@ TEST(CliDecompileProgressTest, JsonProgressObjectsFollowTheSteps)
             EXPECT_LE(p.value(QStringLiteral("done")).toInteger(), total) << tool.toStdString();
     }
     EXPECT_EQ(tools, (QStringList{"dex2jar", "apktool", "jad"}));
+    // Each step names what it counts; with a core to spare apktool works
+    // alongside dex2jar, and its progress comes with dex2jar's.
+    const QHash<QString, QString> units{{"dex2jar", "classes converted"},
+                                        {"apktool", "dex files disassembled"},
+                                        {"jad", "source files"}};
+    const bool alongside = QThread::idealThreadCount() >= 2;
+    for (size_t i = 0; i + 1 < progress.size(); ++i) {
+        const QJsonObject &p = progress[i];
+        const QString tool = p.value(QStringLiteral("tool")).toString();
+        EXPECT_EQ(p.value(QStringLiteral("unit")).toString(), units.value(tool)) << tool.toStdString();
+        EXPECT_EQ(p.contains(QStringLiteral("alongside")), alongside && tool == QLatin1String("dex2jar"))
+            << tool.toStdString();
+        const QJsonObject beside = p.value(QStringLiteral("alongside")).toObject();
+        if (!beside.isEmpty()) {
+            EXPECT_EQ(beside.value(QStringLiteral("tool")).toString(), QStringLiteral("apktool"));
+            EXPECT_EQ(beside.value(QStringLiteral("step")).toInt(), 2);
+            EXPECT_EQ(beside.value(QStringLiteral("unit")).toString(), units.value(QStringLiteral("apktool")));
+        }
+    }
     // The sample's one dex file holds its classes; the decompiler names each.
     const QJsonObject &jad = progress[progress.size() - 2];
     EXPECT_EQ(jad.value(QStringLiteral("tool")).toString(), QStringLiteral("jad"));

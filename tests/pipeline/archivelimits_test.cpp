@@ -4,9 +4,12 @@
 #include "support/zipcraft.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using veltrum::pipeline::ArchiveLimits;
 using veltrum::pipeline::ArchiveRefusal;
@@ -21,16 +24,19 @@ constexpr qint64 MB = ArchiveLimits::MB;
 ZipCraft overlappingBomb(int aliases)
 {
     ZipCraft zip;
+    zip.addStored("AndroidManifest.xml", "<manifest/>");
     const int kernel = zip.addZeros("res/raw/k0", 24 * MB);
     for (int i = 1; i <= aliases; ++i)
         zip.addAlias("res/raw/k" + QByteArray::number(i), kernel);
     return zip;
 }
 
+// The manifest among them.
 ZipCraft manyEntries(int count)
 {
     ZipCraft zip;
-    for (int i = 0; i < count; ++i)
+    zip.addStored("AndroidManifest.xml", "<manifest/>");
+    for (int i = 1; i < count; ++i)
         zip.addStored("assets/" + QByteArray::number(i), QByteArray());
     return zip;
 }
@@ -52,6 +58,7 @@ TEST(ArchiveLimitsTest, RefusesWhatWouldExpandPastALimitAndNamesIt)
     ZipCraft bomb;
     bomb.addZeros("classes.dex", 26 * MB);
     ZipCraft honestBig; // a big entry that compresses like real code
+    honestBig.addStored("AndroidManifest.xml", "<manifest/>");
     honestBig.addStored("assets/big.bin", QByteArray(26 * MB, 'x'));
 
     const struct
@@ -91,22 +98,70 @@ TEST(ArchiveLimitsTest, RefusesWhatWouldExpandPastALimitAndNamesIt)
     }
 }
 
+// What is no APK is refused before a tool prints a traceback over it; an
+// APK needs its manifest or its code at the root, a split package neither.
+TEST(ArchiveLimitsTest, RefusesWhatIsNoApkAndKeepsSplitPackages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto zipOf = [](const std::vector<QByteArray> &names) {
+        ZipCraft zip;
+        for (const QByteArray &name : names)
+            zip.addStored(name, "x");
+        return zip;
+    };
+    const QString noZip = "it is not an APK (no ZIP archive)";
+    const QString noApk = "it is not an APK (no classes.dex and no AndroidManifest.xml)";
+    const auto raw = [](const QByteArray &bytes) { return std::optional<QByteArray>(bytes); };
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> bytes; // the file as it is; none: the archive
+        ZipCraft archive;
+        QString refusal;                 // empty: accepted
+    } cases[] = {
+        {"victim.txt", raw("Dear user,\nthis is text.\n"), {}, noZip},
+        {"empty.apk", raw(QByteArray()), {}, noZip},
+        {"cut.apk", raw(QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x')), {}, noZip},
+        {"text.apks", raw("not a zip"), {}, noZip},
+        {"no entries.apk", std::nullopt, zipOf({}), noZip},
+        {"assets only.apk", std::nullopt, zipOf({"assets/a.bin", "res/raw/b"}), noApk},
+        {"nested.apk", std::nullopt, zipOf({"lib/classes.dex", "x/AndroidManifest.xml"}), noApk},
+        {"other case.apk", std::nullopt, zipOf({"Classes.dex", "androidmanifest.xml"}), noApk},
+        {"manifest.apk", std::nullopt, zipOf({"AndroidManifest.xml"}), ""},
+        {"code.apk", std::nullopt, zipOf({"classes.dex"}), ""},
+        {"store.apks", std::nullopt, zipOf({"base.apk", "split_config.arm64_v8a.apk"}), ""},
+        {"store.xapk", std::nullopt, zipOf({"manifest.json", "com.example.apk"}), ""},
+        {"store.apkm", std::nullopt, zipOf({"base.apk"}), ""},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (c.bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(*c.bytes);
+        } else {
+            ASSERT_TRUE(c.archive.save(path)) << c.name;
+        }
+        EXPECT_EQ(ArchiveRefusal(path, ArchiveLimits()), c.refusal) << c.name;
+    }
+    // A file that cannot be read says so rather than what it is not.
+    EXPECT_TRUE(ArchiveRefusal(dir.filePath("missing.apk"), ArchiveLimits()).startsWith("it cannot be read ("));
+}
+
 TEST(ArchiveLimitsTest, TheTotalBoundIsTheCallersAndRealAppsPass)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("two.apk");
     ZipCraft zip;
-    zip.addStored("a", QByteArray(MB, 'a'));
+    zip.addStored("classes.dex", QByteArray(MB, 'a'));
     zip.addStored("b", QByteArray(MB, 'b'));
     ASSERT_TRUE(zip.save(path));
     ArchiveLimits tight;
     tight.maxTotalBytes = MB;
     EXPECT_EQ(ArchiveRefusal(path, tight), "its entries would expand to 2.0 MB in all (limit 1.0 MB)");
     EXPECT_EQ(ArchiveRefusal(path, ArchiveLimits()), QString());
-
-    // Not an archive at all: the tools say what is wrong with it.
-    EXPECT_EQ(ArchiveRefusal(dir.filePath("missing.apk"), ArchiveLimits()), QString());
 
     const QStringList apps = QDir(veltrum::test::fixturesDir()).entryList({"*.apk"}, QDir::Files);
     ASSERT_FALSE(apps.isEmpty());

@@ -182,21 +182,27 @@ TEST_F(ConsoleRunnerTest, StopEndsTheToolAndItsChildrenWithinACycle)
 
 // A tool started behind another keeps working (it is not held up by a full
 // pipe: it writes far more than a pipe holds), its rows wait for finish(),
-// and its silence counts only from there.
+// and its silence counts only from there. Its watcher sees the held rows
+// as they are read, and only those.
 TEST_F(ConsoleRunnerTest, BackgroundToolRunsAlongsideAndItsRowsComeWhenFinished)
 {
     const QString behind = script("behind.sh",
                                   "echo first\nhead -c 300000 /dev/zero | tr '\\0' 'x'; echo\n"
                                   "touch behind.done\necho last\n");
+    // A few cycles after the background's rows, so that they have been read.
     const QString front = script("front.sh",
                                  "i=0; while [ ! -e behind.done ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                 "[ -e behind.done ] && echo saw it\n");
+                                 "sleep 0.5; [ -e behind.done ] && echo saw it\n");
     ConsoleRunner runner([this](const OutputLine &row) { m_rows.push_back(row); }, {}, m_stop,
                          RunnerTiming{100ms, 1500ms});
-    const std::unique_ptr<BackgroundTool> tool =
-        runner.start(behind, {}, m_dir.path(), QStringLiteral("behind"));
+    QStringList watched;
+    const std::unique_ptr<BackgroundTool> tool = runner.start(
+        behind, {}, m_dir.path(), QStringLiteral("behind"), [&watched](const OutputLine &row) { watched << row.text; });
     EXPECT_TRUE(runner.run(front, {}, m_dir.path()).succeeded());
     EXPECT_EQ(toolRows(), QStringList{"saw it"}) << "the background's rows are held";
+    ASSERT_GE(watched.size(), 2) << "the held rows were watched as they came";
+    EXPECT_EQ(watched.at(0), "first");
+    EXPECT_EQ(watched.at(1).size(), 300000);
     // Longer than the silence limit since its last output, yet it is not ended.
     QThread::msleep(1800);
     EXPECT_TRUE(runner.finish(*tool).succeeded());
@@ -205,6 +211,7 @@ TEST_F(ConsoleRunnerTest, BackgroundToolRunsAlongsideAndItsRowsComeWhenFinished)
     EXPECT_EQ(rows.at(1), "first");
     EXPECT_EQ(rows.at(2).size(), 300000);
     EXPECT_EQ(rows.at(3), "last");
+    EXPECT_EQ(watched, rows.mid(1, watched.size())) << "rows shown live are not watched";
 }
 
 TEST_F(ConsoleRunnerTest, BackgroundToolThatIsLetGoIsEndedAndOneThatCannotStartSaysSoWhenFinished)

@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace veltrum::pipeline;
 using namespace std::chrono_literals;
@@ -23,7 +26,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // Stand-ins for the three tools. They behave as the real ones do towards the
-// job (where they write, what they take, how they report progress) and obey
+// job (where they write, what they take, how they report progress, the
+// private mode the decompiler gave its sources) and obey
 // STANDIN_HANG (a comma-separated list), so that a test can hold tools while
 // it presses Stop, and STANDIN_FAIL, so that one of them fails after it
 // wrote part of its result. A held dex2jar has already
@@ -37,6 +41,8 @@ jar=$dir/${base}_dex2jar.jar
 echo "2 classes processed"
 echo "dex2jar on $name"
 case ,$STANDIN_HANG, in *,dex2jar,*) : > "$jar"; echo $$ > "$STANDIN_PIDS/dex2jar.pid"; echo "dex2jar running"; sleep 60 ;; esac
+# STANDIN_WAIT: dex2jar goes on once the test has seen what it waits for.
+if [ -n "$STANDIN_WAIT" ]; then i=0; while [ ! -e "$STANDIN_PIDS/dex2jar.go" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done; fi
 case $name:$STANDIN_FAIL in *noclasses*|*:dex2jar) rm -f -- "$jar"; echo "no classes.dex"; exit 1 ;; esac
 cp -- "$STANDIN_JAR" "$jar"
 )SH";
@@ -99,6 +105,7 @@ echo "jad: $(find "$root" -name '*.class' | wc -l) classes to decompile in 1 bat
 find "$root" -name '*.class' | while IFS= read -r f; do
     rel=${f#"$root"/}; echo "Decompiling ${rel%.class}..."; mkdir -p "$dest/$(dirname -- "$rel")"
     printf '%s\n' "${STANDIN_SOURCE:-class}" > "$dest/${rel%.class}.java"
+    chmod 600 "$dest/${rel%.class}.java"
 done
 )SH";
 
@@ -191,6 +198,7 @@ protected:
         qunsetenv("STANDIN_OOM");
         qunsetenv("STANDIN_TABLE");
         qunsetenv("STANDIN_SOURCE");
+        qunsetenv("STANDIN_WAIT");
     }
 
     void TearDown() override
@@ -201,6 +209,7 @@ protected:
         qunsetenv("STANDIN_OOM");
         qunsetenv("STANDIN_TABLE");
         qunsetenv("STANDIN_SOURCE");
+        qunsetenv("STANDIN_WAIT");
     }
 
     static void writeFile(const QString &path, const QByteArray &content)
@@ -210,21 +219,37 @@ protected:
         file.write(content);
     }
 
+    // Each class stored with the mode enjarify gives it, 0775.
     static void makeJar(const QString &path, const QStringList &entries)
     {
         QStringList args{QStringLiteral("-c"),
                          QStringLiteral("import sys, zipfile\n"
                                         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                        "    for n in sys.argv[2:]: z.writestr(n, b'\\xca\\xfe\\xba\\xbe')\n"),
+                                        "    for n in sys.argv[2:]:\n"
+                                        "        i = zipfile.ZipInfo(n); i.external_attr = 0o100775 << 16\n"
+                                        "        z.writestr(i, b'\\xca\\xfe\\xba\\xbe')\n"),
                          path};
         args += entries;
         ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
     }
 
+    // An APK as far as the job can tell: a manifest and a dex file whose
+    // header claims two classes.
+    static void writeApk(const QString &path)
+    {
+        QByteArray dex(0x70 + 2 * 32, '\0');
+        dex.replace(0, 8, QByteArray("dex\n035\0", 8));
+        dex[0x60] = 2;
+        veltrum::test::ZipCraft zip;
+        zip.addStored("AndroidManifest.xml", "<manifest/>");
+        zip.addStored("classes.dex", dex);
+        ASSERT_TRUE(zip.save(path)) << path.toStdString();
+    }
+
     QString apk(const QString &name)
     {
         const QString path = m_apps + QLatin1Char('/') + name;
-        writeFile(path, "PK stand-in apk");
+        writeApk(path);
         return path;
     }
 
@@ -448,17 +473,216 @@ TEST_F(DecompileJobTest, ResourceIdsBecomeNamesBeforeTheSourcesMoveIntoPlace)
     }
 }
 
+// Methods the decompiler gave up on are listed file by file, where they lie
+// in the output folder, and counted in the closing row, which turns the
+// warning colour; the words in a string of the app count for nothing. The
+// sources are read once, by the resource names when there is a table.
+TEST_F(DecompileJobTest, MethodsTheDecompilerGaveUpOnAreListedAndCounted)
+{
+    const QByteArray failed = "        // \n        // This method could not be decompiled.\n        // \n"
+                              "        // Original Bytecode:\n        //     0: ldc \"This method could not be decompiled.\"\n"
+                              "        throw new IllegalStateException(\"An error occurred while decompiling this method.\");\n";
+    const QByteArray one = "class C {\n    void f() {\n" + failed + "    }\n    String s() { return \"This method could not be decompiled.\"; }\n}";
+    const QByteArray two = "class C {\n    void f() {\n" + failed + "    }\n    void g() {\n" + failed + "    }\n}";
+    const QByteArray table = "<resources><public type=\"id\" name=\"play\" id=\"0x7f0a0051\"/></resources>";
+    const QString oneClass = m_root.filePath(QStringLiteral("one.jar"));
+    makeJar(oneClass, {"a/b/C.class"});
+    const struct
+    {
+        const char *name;
+        QByteArray source;
+        QByteArray table; // the stand-in apktool's resource table; empty: none
+        QString jar;
+        QStringList rows; // the listed files
+        QString closing;  // after "Done: N Java files in S s"
+        int methods, files;
+    } cases[] = {
+        {"two each", two, QByteArray(), m_jar,
+         {"game/src/D.java: 2 methods not decompiled", "game/src/a/b/C.java: 2 methods not decompiled"},
+         "; 4 methods in 2 files were not decompiled", 4, 2},
+        {"read with the names", two, table, m_jar,
+         {"game/src/D.java: 2 methods not decompiled", "game/src/a/b/C.java: 2 methods not decompiled"},
+         "; 4 methods in 2 files were not decompiled", 4, 2},
+        {"one", one, QByteArray(), oneClass, {"game/src/a/b/C.java: 1 method not decompiled"},
+         "; 1 method in 1 file was not decompiled", 1, 1},
+        {"none", "class C {}", table, m_jar, {}, QString(), 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_out));
+        host = RecordingHost();
+        qputenv("STANDIN_SOURCE", c.source);
+        qputenv("STANDIN_JAR", c.jar.toLocal8Bit());
+        if (c.table.isEmpty())
+            qunsetenv("STANDIN_TABLE");
+        else
+            qputenv("STANDIN_TABLE", c.table);
+        const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
+        EXPECT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_EQ(outcome.failedMethods, c.methods);
+        EXPECT_EQ(outcome.filesWithFailedMethods, c.files);
+
+        // The listed files, then the blank row and the closing row.
+        ASSERT_GE(host.rows.size(), size_t(c.rows.size()) + 2);
+        const auto listed = host.rows.end() - 2 - c.rows.size();
+        EXPECT_NE((listed - 1)->colour, colours::PaleYellow);
+        for (qsizetype i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(*(listed + i), (OutputLine{c.rows[i], colours::PaleYellow}));
+        const int javaFiles = c.jar == m_jar ? 2 : 1;
+        expectRows({host.rows.back()},
+                   {{Expected::Matches, c.methods ? colours::PaleYellow : colours::PaleGreen,
+                     QStringLiteral("Done: %1 Java files in \\d+ s").arg(javaFiles)
+                         + QRegularExpression::escape(c.closing)}},
+                   {}, {});
+    }
+}
+
+// What is not an APK never reaches a tool: one red row, no folder.
+// A split package holds APKs instead, and goes on to be unpacked.
+TEST_F(DecompileJobTest, FileThatIsNotAnApkIsRefusedBeforeAnythingStarts)
+{
+    const auto zipOf = [](const std::vector<QByteArray> &names) {
+        veltrum::test::ZipCraft zip;
+        for (const QByteArray &name : names)
+            zip.addStored(name, "x");
+        return zip;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *refusal; // nullptr: not refused
+    } cases[] = {
+        {"victim.txt", [](const QString &p) { veltrum::test::writeBytes(p, "Dear user,\nthis is no APK.\n"); },
+         "it is not an APK (no ZIP archive)"},
+        {"empty.apk", [](const QString &p) { veltrum::test::writeBytes(p, QByteArray()); },
+         "it is not an APK (no ZIP archive)"},
+        {"nothing.apk", [&](const QString &p) { ASSERT_TRUE(zipOf({}).save(p)); }, "it is not an APK (no ZIP archive)"},
+        {"cut.apk", [](const QString &p) { veltrum::test::writeBytes(p, QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x')); },
+         "it is not an APK (no ZIP archive)"},
+        {"photos.zip", [&](const QString &p) { ASSERT_TRUE(zipOf({"a.jpg", "sub/classes.dex", "sub/AndroidManifest.xml"}).save(p)); },
+         "it is not an APK (no classes.dex and no AndroidManifest.xml)"},
+        {"manifest only.apk", [&](const QString &p) { ASSERT_TRUE(zipOf({"AndroidManifest.xml", "res/a.xml"}).save(p)); }, nullptr},
+        {"code only.apk", [&](const QString &p) { ASSERT_TRUE(zipOf({"classes.dex"}).save(p)); }, nullptr},
+        {"store.apks", [&](const QString &p) {
+             const QString base = p + QStringLiteral(".base");
+             writeApk(base);
+             veltrum::test::ZipCraft zip;
+             zip.addStored("base.apk", veltrum::test::readBytes(base));
+             ASSERT_TRUE(zip.save(p));
+             QFile::remove(base);
+         }, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_out));
+        QFile::remove(m_root.filePath(QStringLiteral("dex2jar.args")));
+        host = RecordingHost();
+        const QString path = m_apps + QLatin1Char('/') + QLatin1String(c.name);
+        c.make(path);
+        const auto before = snapshot(m_root.path());
+
+        const JobOutcome outcome = run(path);
+
+        if (!c.refusal) {
+            EXPECT_NE(outcome.end, JobEnd::ArchiveRefused);
+            EXPECT_TRUE(QFileInfo::exists(m_root.filePath(QStringLiteral("dex2jar.args")))) << "dex2jar ran";
+            continue;
+        }
+        EXPECT_EQ(outcome.end, JobEnd::ArchiveRefused);
+        EXPECT_EQ(host.rows, (std::vector<OutputLine>{
+                                 {QStringLiteral("Refused %1: %2").arg(QLatin1String(c.name), QLatin1String(c.refusal)),
+                                  colours::Red}}));
+        EXPECT_EQ(host.events, (QStringList{"banner on", "clear", "banner off"}));
+        EXPECT_TRUE(QDir(m_out).isEmpty()) << "no output folder";
+        EXPECT_EQ(snapshot(m_root.path()), before) << "no tool ran, nothing was made";
+    }
+}
+
+// Every file the run leaves in the output folder is 0644 and every folder
+// 0755, less the umask: the decompiler's private sources, the jar's
+// executable class files and a read-only APK included.
+TEST_F(DecompileJobTest, OutputFolderHoldsPlainModesUnderTheUmask)
+{
+    qputenv("STANDIN_TABLE", "<resources><public type=\"id\" name=\"play\" id=\"0x7f0a0051\"/></resources>");
+    qputenv("STANDIN_SOURCE", "package a.b;\nclass C { void f() { findViewById(2131361873); } }");
+    const struct
+    {
+        mode_t mask;
+        QFile::Permissions file, folder;
+    } cases[] = {
+        {022, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther,
+         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+             | QFile::ReadOther | QFile::ExeOther},
+        {077, QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mask);
+        for (const bool rerun : {false, true}) {
+            SCOPED_TRACE(rerun ? "rerun" : "first run");
+            if (!rerun)
+                QDir(m_out).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(m_out));
+            const QString path = apk(QStringLiteral("game.apk"));
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            host = RecordingHost();
+            const mode_t saved = ::umask(c.mask);
+            const JobOutcome outcome = run(path);
+            ::umask(saved);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_EQ(outcome.end, JobEnd::Completed);
+            EXPECT_TRUE(outcome.toolsSucceeded && outcome.stepsSucceeded);
+            ASSERT_TRUE(host.anyRowContains(QStringLiteral("Resource ids named: 2 in 2 Java files")));
+
+            QStringList checked;
+            QDirIterator it(outcome.outputFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo entry(it.next());
+                const QString rel = QDir(m_out).relativeFilePath(entry.filePath());
+                checked << rel;
+                EXPECT_EQ(entry.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                          entry.isDir() ? c.folder : c.file)
+                    << rel.toStdString();
+            }
+            if (!rerun) // the folder the run made, not one the user had
+                EXPECT_EQ(QFileInfo(outcome.outputFolder).permissions()
+                              & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                          c.folder);
+            for (const char *entry : {"OutPut_game/game.apk", "OutPut_game/game_dex2jar.jar", "OutPut_game/game_dex2jar/a/b/C.class",
+                                      "OutPut_game/game/AndroidManifest.xml", "OutPut_game/game/src/a/b/C.java"})
+                EXPECT_TRUE(checked.contains(QLatin1String(entry))) << entry;
+        }
+    }
+}
+
 // Each tool's reports move the progress of its own step; the run ends with
-// none. Unticked library packages reach jad as the list beside it, and a
-// decompiler that ran out of memory is a red row.
+// none. apktool working alongside dex2jar shows its own progress beside
+// dex2jar's before its rows have their turn. Unticked library packages reach
+// jad as the list beside it, and a decompiler that ran out of memory is a red row.
 TEST_F(DecompileJobTest, ProgressFollowsEachToolAndTheLibraryChoiceReachesJad)
 {
     m_decompileLibraries = false;
     qputenv("STANDIN_OOM", "1");
+    // dex2jar waits until the window could have shown both tools' counts.
+    qputenv("STANDIN_WAIT", "1");
+    const QString go = m_root.filePath(QStringLiteral("dex2jar.go"));
+    host.onPump = [&go](RecordingHost &h) {
+        if (!h.progress.empty() && h.progress.back().done == 2 && h.progress.back().alongside.done == 1)
+            writeFile(go, "go");
+    };
     ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
 
     ASSERT_FALSE(host.progress.empty());
     EXPECT_FALSE(host.progress.back().isActive());
+    auto texts = [this] {
+        QStringList shown;
+        for (const JobProgress &p : host.progress)
+            shown << p.text();
+        return shown;
+    };
     auto last = [this](const QString &tool) {
         JobProgress found;
         for (const JobProgress &p : host.progress)
@@ -466,14 +690,29 @@ TEST_F(DecompileJobTest, ProgressFollowsEachToolAndTheLibraryChoiceReachesJad)
                 found = p;
         return found;
     };
-    EXPECT_EQ(last(QStringLiteral("dex2jar")).text(), QStringLiteral("step 1 of 3: dex2jar"));
-    EXPECT_EQ(last(QStringLiteral("dex2jar")).done, 2);
-    EXPECT_EQ(last(QStringLiteral("apktool")).step, 2);
-    EXPECT_EQ(last(QStringLiteral("apktool")).done, 1);
-    EXPECT_EQ(last(QStringLiteral("jad")).text(), QStringLiteral("step 3 of 3: jad - 2 / 2 classes"));
-    // The steps come in their order, never back.
-    for (size_t i = 1; i + 1 < host.progress.size(); ++i)
+    EXPECT_EQ(host.progress.front().text(),
+              QStringLiteral("steps 1\u20132 of 3: dex2jar - 0 / 2 classes converted, apktool - 0 / 1 dex files disassembled"));
+    EXPECT_TRUE(texts().contains(
+        QStringLiteral("steps 1\u20132 of 3: dex2jar - 2 / 2 classes converted, apktool - 1 / 1 dex files disassembled")))
+        << texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(last(QStringLiteral("apktool")).text(), QStringLiteral("step 2 of 3: apktool - 1 / 1 dex files disassembled"));
+    EXPECT_EQ(last(QStringLiteral("jad")).text(), QStringLiteral("step 3 of 3: jad - 2 / 2 source files"));
+    // The steps come in their order, never back; the tool alongside leaves with dex2jar.
+    for (size_t i = 1; i + 1 < host.progress.size(); ++i) {
         EXPECT_GE(host.progress[i].step, host.progress[i - 1].step);
+        EXPECT_EQ(host.progress[i].alongside.isActive(), host.progress[i].step == 1);
+    }
+
+    // One step after the other, each on its own.
+    m_alongside = false;
+    host = RecordingHost();
+    QFile::remove(go);
+    qunsetenv("STANDIN_WAIT");
+    ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
+    for (const JobProgress &p : host.progress)
+        EXPECT_FALSE(p.alongside.isActive()) << p.text().toStdString();
+    EXPECT_TRUE(texts().contains(QStringLiteral("step 1 of 3: dex2jar - 2 / 2 classes converted")));
+    EXPECT_EQ(last(QStringLiteral("apktool")).text(), QStringLiteral("step 2 of 3: apktool - 1 / 1 dex files disassembled"));
 
     for (const char *tool : {"jad.args", "dex2jar.args"}) {
         QFile args(m_root.filePath(QLatin1String(tool)));
@@ -662,10 +901,12 @@ TEST_F(DecompileJobTest, StopInEachToolEndsItSkipsTheRestAndFillsTheLog)
         };
         const JobOutcome outcome = run(apk(QStringLiteral("game.apk")));
         EXPECT_EQ(outcome.end, JobEnd::Stopped);
-        ASSERT_GE(host.rows.size(), 2u);
-        EXPECT_EQ(host.rows[host.rows.size() - 2], (OutputLine{QString(), colours::White}));
-        EXPECT_TRUE(host.rows.back().text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
-        EXPECT_EQ(host.rows.back().colour, colours::Red);
+        ASSERT_GE(host.rows.size(), 3u);
+        EXPECT_EQ(host.rows[host.rows.size() - 3], (OutputLine{QString(), colours::White}));
+        const OutputLine &stopRow = host.rows[host.rows.size() - 2];
+        EXPECT_TRUE(stopRow.text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
+        EXPECT_EQ(stopRow.colour, colours::Red);
+        EXPECT_TRUE(host.rows.back().text.startsWith(QStringLiteral("The output folder now holds: ")));
         EXPECT_FALSE(alive(tool));
         EXPECT_FALSE(host.banner);
         EXPECT_TRUE(host.enabled);
@@ -703,12 +944,58 @@ TEST_F(DecompileJobTest, StopAfterTheLastToolStillEndsWithTheStopRow)
     stopping.stop = &m_stop;
     const JobOutcome outcome = runWith(stopping, apk(QStringLiteral("game.apk")));
     EXPECT_EQ(outcome.end, JobEnd::Stopped);
-    ASSERT_GE(stopping.rows.size(), 2u);
-    EXPECT_EQ(stopping.rows[stopping.rows.size() - 2], (OutputLine{QString(), colours::White}));
-    EXPECT_TRUE(stopping.rows.back().text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
-    EXPECT_EQ(stopping.rows.back().colour, colours::Red);
-    // The sources were already in place; a late stop keeps them.
+    ASSERT_GE(stopping.rows.size(), 3u);
+    EXPECT_EQ(stopping.rows[stopping.rows.size() - 3], (OutputLine{QString(), colours::White}));
+    const OutputLine &stopRow = stopping.rows[stopping.rows.size() - 2];
+    EXPECT_TRUE(stopRow.text.endsWith(QStringLiteral(" Decompiler Stoped by User !!!! ")));
+    EXPECT_EQ(stopRow.colour, colours::Red);
+    // The sources were already in place; a late stop keeps them, and says so.
     EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("/OutPut_game/game/src")));
+    EXPECT_EQ(stopping.rows.back(),
+              (OutputLine{QStringLiteral("The output folder now holds: the APK, the new jar and class files, "
+                                         "the new resources, the new Java sources"),
+                          colours::PaleGreen}));
+}
+
+// After a stop, one row says what the output folder holds: what this run
+// put there, what an earlier run left, and what is missing.
+TEST_F(DecompileJobTest, StopSaysWhatTheOutputFolderHolds)
+{
+    const struct
+    {
+        const char *tool;
+        bool rerun;
+        const char *row;
+    } cases[] = {
+        {"dex2jar", false, "the APK; no jar, class files, resources or Java sources"},
+        {"apktool", false, "the APK, the new jar; no class files, resources or Java sources"},
+        {"jad", false, "the APK, the new jar and class files, the new resources; no Java sources"},
+        // The stand-in dex2jar empties the jar it opened, as enjarify would
+        // where our launcher did not write beside it.
+        {"dex2jar", true, "the APK; the class files, the resources and the Java sources are from the earlier run; no jar"},
+        {"apktool", true, "the APK, the new jar; the class files, the resources and the Java sources are from the earlier run"},
+        {"jad", true, "the APK, the new jar and class files, the new resources; the Java sources are from the earlier run"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + (c.rerun ? " rerun" : ""));
+        QDir(m_out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_out));
+        qunsetenv("STANDIN_HANG");
+        host = RecordingHost();
+        if (c.rerun)
+            ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
+        m_stop = false;
+        host = RecordingHost();
+        qputenv("STANDIN_HANG", c.tool);
+        const QString tool = QLatin1String(c.tool);
+        host.onPump = [this, tool](RecordingHost &h) {
+            if (h.anyRowContains(tool + QStringLiteral(" running")))
+                m_stop = true;
+        };
+        ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Stopped);
+        EXPECT_EQ(host.rows.back(),
+                  (OutputLine{QStringLiteral("The output folder now holds: ") + QLatin1String(c.row), colours::PaleGreen}));
+    }
 }
 
 // The three results of one base name, each a whole of its own: the classes,
@@ -1055,12 +1342,11 @@ TEST_F(DecompileJobTest, ApkThatAlreadyLiesInItsOutputFolderIsNotLost)
     const QString folder = m_out + QStringLiteral("/OutPut_game");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/game.apk");
-    writeFile(path, "PK the only copy");
+    writeApk(path);
+    const QByteArray only = veltrum::test::readBytes(path);
     const JobOutcome outcome = run(path);
     EXPECT_EQ(outcome.end, JobEnd::Completed);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("PK the only copy"));
+    EXPECT_EQ(veltrum::test::readBytes(path), only);
 }
 
 TEST_F(DecompileJobTest, ToolThatCannotStartIsNamedAndTheJobGoesOn)

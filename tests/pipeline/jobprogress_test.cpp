@@ -34,7 +34,9 @@ TEST_P(StepProgressRows, CountWhatTheToolReports)
         step.take(row);
     EXPECT_EQ(step.progress().done, c.done);
     EXPECT_EQ(step.progress().total, c.total);
-    EXPECT_EQ(step.progress().text(), c.text);
+    JobProgress progress;
+    static_cast<ToolProgress &>(progress) = step.progress();
+    EXPECT_EQ(progress.text(), c.text);
 }
 
 using Tool = StepProgress::Tool;
@@ -45,29 +47,59 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"Dex2jarThousands", Tool::Dex2jar, 2500,
                  {"Using pypy3 as Python interpreter", "1000 classes processed", "2000 classes processed",
                   "Output written to x.jar"},
-                 2000, 2500, "step 2 of 3: dex2jar - 2000 / 2500 classes"},
+                 2000, 2500, "step 2 of 3: dex2jar - 2000 / 2500 classes converted"},
         StepCase{"Dex2jarEndCountsTranslatedAndFailed", Tool::Dex2jar, 2500,
                  {"2000 classes processed", "2498 classes translated successfully, 2 classes had errors"},
-                 2500, 2500, "step 2 of 3: dex2jar - 2500 / 2500 classes"},
+                 2500, 2500, "step 2 of 3: dex2jar - 2500 / 2500 classes converted"},
         StepCase{"Dex2jarLookalikesDoNotCount", Tool::Dex2jar, 10,
                  {"classes processed", "x classes processed", "-5 classes processed",
                   "1000 classes processed, really"},
-                 0, 10, "step 2 of 3: dex2jar - 0 / 10 classes"},
+                 0, 10, "step 2 of 3: dex2jar - 0 / 10 classes converted"},
         StepCase{"ApktoolDexFiles", Tool::Apktool, 3,
                  {"I: Using Apktool 2.7.0 on x.apk", "I: Baksmaling classes.dex...",
                   "I: Baksmaling classes2.dex...", "I: Copying assets and libs..."},
-                 2, 3, "step 2 of 3: apktool - 2 / 3 dex files"},
+                 2, 3, "step 2 of 3: apktool - 2 / 3 dex files disassembled"},
         StepCase{"JadAnnouncesItsTotal", Tool::Jad, 0,
                  {"jad: 3 classes to decompile in 1 batches (1 Java processes, heap 768 MB each)",
                   "Decompiling a/B...", "Decompiling a/C..."},
-                 2, 3, "step 2 of 3: jad - 2 / 3 classes"},
+                 2, 3, "step 2 of 3: jad - 2 / 3 source files"},
         StepCase{"JadRetriesNeverRunPastTheEnd", Tool::Jad, 0,
                  {"jad: 2 classes to decompile in 1 batches (1 Java processes, heap 64 MB each)",
                   "Decompiling a/B...", "Decompiling a/C...", "Decompiling a/B...", "Decompiling a/C..."},
-                 2, 2, "step 2 of 3: jad - 2 / 2 classes"},
+                 2, 2, "step 2 of 3: jad - 2 / 2 source files"},
         StepCase{"UnknownTotalShowsNoCount", Tool::Jad, 0, {"Decompiling a/B..."}, 1, 0,
                  "step 2 of 3: jad"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Each step names what it counts; while apktool works alongside dex2jar the
+// text names both steps, with an en dash, and both tools.
+TEST(JobProgressText, NamesTheStepsAndWhatEachToolCounts)
+{
+    const ToolProgress dex2jar{1, QStringLiteral("dex2jar"), 1000, 25072, QStringLiteral("classes converted")};
+    const ToolProgress apktool{2, QStringLiteral("apktool"), 1, 2, QStringLiteral("dex files disassembled")};
+    const ToolProgress unknown{1, QStringLiteral("dex2jar"), 0, 0, QStringLiteral("classes converted")};
+    const ToolProgress jad{3, QStringLiteral("jad"), 40, 120, QStringLiteral("source files")};
+    const struct
+    {
+        ToolProgress front, alongside;
+        QString text;
+    } cases[] = {
+        {dex2jar, {}, QStringLiteral("step 1 of 3: dex2jar - 1000 / 25072 classes converted")},
+        {jad, {}, QStringLiteral("step 3 of 3: jad - 40 / 120 source files")},
+        {apktool, {}, QStringLiteral("step 2 of 3: apktool - 1 / 2 dex files disassembled")},
+        {dex2jar, apktool,
+         QStringLiteral("steps 1\u20132 of 3: dex2jar - 1000 / 25072 classes converted, apktool - 1 / 2 dex files disassembled")},
+        {unknown, apktool, QStringLiteral("steps 1\u20132 of 3: dex2jar, apktool - 1 / 2 dex files disassembled")},
+    };
+    for (const auto &c : cases) {
+        JobProgress progress;
+        static_cast<ToolProgress &>(progress) = c.front;
+        progress.alongside = c.alongside;
+        EXPECT_TRUE(progress.isActive());
+        EXPECT_EQ(progress.text(), c.text);
+    }
+    EXPECT_FALSE(JobProgress().isActive());
+}
 
 TEST(ToolFailureRows, OnlyTheDecompilersMemoryFailuresAreRed)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <unistd.h>
 
 using veltrum::pipeline::ResourceFieldName;
@@ -283,7 +285,10 @@ TEST_F(ResourceNamesFiles, TreeKeepsEveryOtherByteAndLeavesOddFilesAlone)
     QFile::link(source("A.java"), source("Link.java"));
 
     int asked = 0;
-    const ResourceNames::TreeResult result = table.rewriteTree(m_sources, [&asked] { return ++asked > 0; });
+    std::map<QString, QByteArray> read; // what the reader was handed
+    const ResourceNames::TreeResult result = table.rewriteTree(
+        m_sources, [&asked] { return ++asked > 0; },
+        [&read](const QString &path, const QByteArray &text) { read[QDir(path).dirName()] = text; });
     EXPECT_EQ(result.literals, 2);
     EXPECT_EQ(result.files, 1);
     EXPECT_EQ(result.unwritten, 0);
@@ -295,6 +300,10 @@ TEST_F(ResourceNamesFiles, TreeKeepsEveryOtherByteAndLeavesOddFilesAlone)
     EXPECT_EQ(readBytes(source("B.java")), withNul);
     EXPECT_EQ(readBytes(source("C.java")), none);
     EXPECT_TRUE(readBytes(source("R.java")).contains("play_button = 2131361873;"));
+    // Each file once, as it was before its names: a reader needs no walk of its own.
+    EXPECT_EQ(read.size(), 4u);
+    EXPECT_EQ(read["A.java"], crlf);
+    EXPECT_EQ(read["B.java"], withNul);
 }
 
 TEST_F(ResourceNamesFiles, StopsWhenToldAndAFileThatCannotBeWrittenStaysWhole)

@@ -164,6 +164,35 @@ TEST_F(ZipArchiveTest, ExtractsFoldersContentsAndModes)
     EXPECT_TRUE(again.ok) << again.error.toStdString();
 }
 
+// A jar's class files are no programs: with plain modes nothing extracted is
+// executable, whatever the archive stores, and every folder the extraction
+// made (the base among them) is 0755, each less the umask.
+TEST_F(ZipArchiveTest, PlainModesIgnoreWhatTheArchiveStores)
+{
+    ZipBuilder(path("classes.jar"))
+        .folder("a/", 0700)
+        .file("a/B.class", "class bytes", 0775) // as enjarify stores them
+        .file("a/deep/C.class", "class bytes", 0600)
+        .file("D.class", "class bytes");
+    const struct
+    {
+        mode_t mask;
+        int file, folder;
+    } cases[] = {{022, 0644, 0755}, {077, 0600, 0700}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mask);
+        const mode_t saved = ::umask(c.mask);
+        const QString base = path(QStringLiteral("plain-%1/classes").arg(c.mask));
+        const ExtractResult result = ZipArchive(path("classes.jar")).extractAll(base, {}, veltrum::platform::ExtractModes::Plain);
+        ::umask(saved);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        for (const char *file : {"a/B.class", "a/deep/C.class", "D.class"})
+            EXPECT_EQ(modeOf(base + "/" + file), c.file) << file;
+        for (const char *folder : {"", "/a", "/a/deep"})
+            EXPECT_EQ(modeOf(base + folder), c.folder) << folder;
+    }
+}
+
 TEST_F(ZipArchiveTest, EntriesThatWouldLandOutsideAreRefusedAndTheRestExtracted)
 {
     const QString base = path("base");

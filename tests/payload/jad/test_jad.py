@@ -13,6 +13,7 @@ import glob
 import os
 import re
 import shutil
+import stat
 import struct
 import subprocess
 import sys
@@ -344,6 +345,11 @@ class RunTest(unittest.TestCase):
         self.assertEqual(java_files(dest), [n + '.java' for n in self.app_top])
         self.assertTrue(self.app_nested)
         self.assertFalse([f for f in java_files(dest) if '$' in f])
+        # each made as any new file is, its mode the umask's, not the owner's alone
+        mask = os.umask(0o22)
+        os.umask(mask)
+        for f in java_files(dest):
+            self.assertEqual(stat.S_IMODE(os.stat(os.path.join(dest, f)).st_mode), 0o666 & ~mask, f)
 
     def test_small_batches_give_the_same_sources(self):
         _, one = self.run_app()

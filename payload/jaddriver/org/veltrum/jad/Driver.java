@@ -48,19 +48,23 @@ import com.strobel.decompiler.languages.java.JavaFormattingOptions;
 
 import java.io.File;
 import java.io.IOException;
+import java.io.OutputStream;
 import java.io.OutputStreamWriter;
 import java.io.PrintStream;
 import java.io.Writer;
 import java.nio.charset.Charset;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
 import java.util.concurrent.SynchronousQueue;
+import java.util.concurrent.ThreadLocalRandom;
 import java.util.concurrent.TimeUnit;
 import java.util.jar.JarFile;
 import java.util.logging.Level;
@@ -218,9 +222,20 @@ public final class Driver {
         }
         Path folder = target.getParent();
         Files.createDirectories(folder);
-        Path tmp = Files.createTempFile(folder, ".veltrum-jad.", ".tmp");
+        // Made as any new file is, its mode the umask's: Files.createTempFile
+        // would make every source the owner's alone.
+        Path tmp = null;
+        OutputStream stream = null;
+        while (stream == null) {
+            tmp = folder.resolve(".veltrum-jad." + Long.toUnsignedString(ThreadLocalRandom.current().nextLong(), 36) + ".tmp");
+            try {
+                stream = Files.newOutputStream(tmp, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE);
+            } catch (FileAlreadyExistsException e) {
+                // another thread's name: draw again
+            }
+        }
         try {
-            try (Writer w = new OutputStreamWriter(Files.newOutputStream(tmp), Charset.defaultCharset())) {
+            try (Writer w = new OutputStreamWriter(stream, Charset.defaultCharset())) {
                 w.write(text);
             }
             Files.move(tmp, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
