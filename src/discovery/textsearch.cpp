@@ -1,7 +1,7 @@
 #include "discovery/textsearch.h"
 
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -115,6 +115,78 @@ std::optional<size_t> lineBreakInPattern(const std::string &pattern, bool regex)
     return std::nullopt;
 }
 
+// RE2's \w and \d know ASCII alone; ripgrep's know Unicode. Spelled out as
+// Unicode classes, a user's pattern finds "naïve" as ripgrep does. (\b, \B
+// and \s stay RE2's: RE2 has no look-around to build a Unicode \b from.)
+std::string withUnicodeClasses(const std::string &pattern)
+{
+    std::string out;
+    out.reserve(pattern.size() + 32);
+    bool inClass = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            const char e = pattern[++i];
+            if (e == 'Q') {
+                // \Q...\E is literal text; copy it as it stands.
+                const size_t end = pattern.find("\\E", i + 1);
+                const size_t stop = end == std::string::npos ? pattern.size() : end + 2;
+                out += pattern.substr(i - 1, stop - (i - 1));
+                i = stop - 1;
+            } else if (e == 'w') {
+                out += inClass ? std::string(kWordClass) : std::string("[") + kWordClass + "]";
+            } else if (e == 'W' && !inClass) {
+                out += std::string("[^") + kWordClass + "]";
+            } else if (e == 'd') {
+                out += "\\p{Nd}";
+            } else if (e == 'D' && !inClass) {
+                out += "\\P{Nd}";
+            } else {
+                out += c;
+                out += e;
+            }
+            continue;
+        }
+        if (!inClass && c == '[') {
+            inClass = true;
+            out += c;
+            // A "]" first in the class (after an optional "^") is a member.
+            if (i + 1 < pattern.size() && pattern[i + 1] == '^')
+                out += pattern[++i];
+            if (i + 1 < pattern.size() && pattern[i + 1] == ']')
+                out += pattern[++i];
+            continue;
+        }
+        if (inClass && c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {
+            const size_t end = pattern.find(":]", i + 2);
+            if (end != std::string::npos) {
+                out += pattern.substr(i, end + 2 - i);
+                i = end + 1;
+                continue;
+            }
+        }
+        if (inClass && c == ']')
+            inClass = false;
+        out += c;
+    }
+    return out;
+}
+
+// The expression RE2 runs: the user's pattern (quoted when literal) with
+// Unicode classes, made multi-line, and for whole words wrapped as ripgrep's
+// -w does (a non-word character or the line's edge on each side; group 1
+// is the match itself).
+std::string fullExpression(const SearchQuery &query)
+{
+    const std::string pattern = query.pattern.toStdString();
+    const std::string expression = query.regex ? withUnicodeClasses(pattern) : RE2::QuoteMeta(pattern);
+    if (query.wholeWord) {
+        const std::string nonWord = std::string("[^") + kWordClass + "]";
+        return "(?m:^|" + nonWord + ")(" + expression + ")(?m:$|" + nonWord + ")";
+    }
+    return "(?m)(?:" + expression + ")";
+}
+
 RE2::Options re2Options(bool matchCase)
 {
     RE2::Options options;
@@ -174,6 +246,17 @@ QString patternProblem(const SearchQuery &query)
         .arg(characterPosition(pattern, *at));
 }
 
+QString queryProblem(const SearchQuery &query)
+{
+    if (QString problem = patternProblem(query); !problem.isEmpty())
+        return problem;
+    // What the user wrote is sound; what we make of it must be too.
+    const RE2 full(fullExpression(query), re2Options(query.matchCase));
+    if (!full.ok())
+        return QStringLiteral("the pattern cannot be searched for: %1").arg(QString::fromStdString(full.error()));
+    return QString();
+}
+
 // Finds the first match at or after a line start. Each worker has its own,
 // so no two threads share RE2's lazily built automaton.
 class Matcher
@@ -186,17 +269,9 @@ public:
             m_literal = pattern;
             return;
         }
-        std::string expression = query.regex ? pattern : RE2::QuoteMeta(pattern);
-        if (query.wholeWord) {
-            // ripgrep's -w: the match has a non-word character or the line's
-            // edge on each side; group 1 is the match itself.
-            const std::string nonWord = std::string("[^") + kWordClass + "]";
-            expression = "(?m:^|" + nonWord + ")(" + expression + ")(?m:$|" + nonWord + ")";
+        if (query.wholeWord)
             m_group = 1;
-        } else {
-            expression = "(?m)(?:" + expression + ")";
-        }
-        m_re = std::make_unique<RE2>(expression, re2Options(query.matchCase));
+        m_re = std::make_unique<RE2>(fullExpression(query), re2Options(query.matchCase));
     }
 
     // The first match starting at or after from, as [start, start + length).
@@ -487,7 +562,13 @@ public:
             return;
         }
         const char *data = bytes.data();
-        const size_t size = bytes.size();
+        size_t size = bytes.size();
+        // A UTF-8 byte-order mark is no text of the first line (ripgrep drops it too);
+        // offsets, a resume point's included, count from after it.
+        if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+            data += 3;
+            size -= 3;
+        }
         if (from == 0) {
             if (std::memchr(data, 0, std::min(size, kBinaryProbe))) {
                 result.finished = true;
@@ -558,7 +639,7 @@ std::string absoluteFolder(const QString &folder)
 
 QString TextSearch::check(const SearchQuery &query)
 {
-    if (QString problem = patternProblem(query); !problem.isEmpty())
+    if (QString problem = queryProblem(query); !problem.isEmpty())
         return problem;
     for (const QString &folder : query.folders) {
         if (folder.isEmpty() || !QFileInfo::exists(folder))
@@ -682,6 +763,11 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         }
         if (batch.size() >= kBatchHits || std::chrono::steady_clock::now() - lastSent >= kBatchInterval)
             flush();
+        // Stop holds back what the workers have found but not yet handed on.
+        if (stop.load() && index + 1 < files.size()) {
+            cut = true;
+            break;
+        }
     }
     flush();
     nextFile.store(files.size());
