@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -301,11 +303,6 @@ private:
 
 // --- the files ----------------------------------------------------------------
 
-struct FileToSearch
-{
-    std::string path;   // absolute, as the file system spells it
-};
-
 bool endsWith(const std::string &text, const char *suffix)
 {
     const size_t n = std::strlen(suffix);
@@ -336,8 +333,10 @@ SearchKind kindOf(const std::vector<std::string> &folders, const std::string &na
 class FileCollector
 {
 public:
-    FileCollector(SearchKinds kinds, std::vector<FileToSearch> &files)
-        : m_kinds(kinds), m_files(files)
+    using Found = std::function<void(std::string path)>;
+
+    FileCollector(SearchKinds kinds, const Found &found, const std::atomic_bool &stop)
+        : m_kinds(kinds), m_found(found), m_stop(stop)
     {
     }
 
@@ -366,11 +365,13 @@ private:
     void add(const std::string &path, const std::vector<std::string> &folders, const std::string &name)
     {
         if (m_kinds == AllSearchKinds || m_kinds.testFlag(kindOf(folders, name)))
-            m_files.push_back({path});
+            m_found(path);
     }
 
     void walk(const std::string &folder, std::vector<std::string> &folders)
     {
+        if (m_stop.load(std::memory_order_relaxed))
+            return;
         DIR *dir = opendir(folder.c_str());
         if (!dir)
             return;
@@ -408,7 +409,8 @@ private:
     }
 
     SearchKinds m_kinds;
-    std::vector<FileToSearch> &m_files;
+    const Found &m_found;
+    const std::atomic_bool &m_stop;
 };
 
 // A file's bytes: read into a buffer when small, mapped when large.
@@ -576,7 +578,7 @@ public:
             }
             result.searched = true;
         }
-        const QString qpath = QFile::decodeName(QByteArray::fromRawData(path.data(), qsizetype(path.size())));
+        QString qpath;   // made at the first hit: most files have none
         size_t pos = from;
         size_t counted = from;      // line breaks before this offset are counted in line
         size_t nextStopCheck = from + kStopStep;
@@ -601,6 +603,8 @@ public:
                 if (!countRest)
                     return;
             }
+            if (building && qpath.isEmpty())
+                qpath = QFile::decodeName(QByteArray::fromRawData(path.data(), qsizetype(path.size())));
             if (building)
                 result.hits.append(makeHit(qpath, line, data + lineStart, lineEnd - lineStart, start - lineStart, length));
             ++result.lines;
@@ -659,20 +663,49 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     if (!summary.error.isEmpty())
         return summary;
 
-    std::vector<FileToSearch> files;
-    {
-        FileCollector collector(query.kinds, files);
+    // One thread walks the folders while the workers already read the files
+    // found so far; the calling thread hands the results on in file order.
+    // Everything shared below is guarded by mutex.
+    std::mutex mutex;
+    std::condition_variable filesFound;
+    std::condition_variable fileDone;
+    std::deque<std::string> files;      // in path order, growing while the walk goes on
+    std::deque<FileResult> results;     // one per file
+    bool walkDone = false;
+    size_t nextFile = 0;                // the first file no worker has claimed
+
+    std::thread walker([&] {
+        std::vector<std::string> found;
+        auto handOver = [&] {
+            {
+                std::lock_guard lock(mutex);
+                for (std::string &path : found) {
+                    files.push_back(std::move(path));
+                    results.emplace_back();
+                }
+            }
+            found.clear();
+            filesFound.notify_all();
+        };
+        const FileCollector::Found add = [&](std::string path) {
+            found.push_back(std::move(path));
+            if (found.size() >= 64)
+                handOver();
+        };
+        FileCollector collector(query.kinds, add, stop);
         for (const QString &folder : query.folders)
             collector.collect(absoluteFolder(folder));
-    }
+        handOver();
+        {
+            std::lock_guard lock(mutex);
+            walkDone = true;
+        }
+        filesFound.notify_all();
+        fileDone.notify_one();
+    });
 
     const qint64 maxHits = query.maxHits;
-    std::vector<FileResult> results(files.size());
-    std::atomic<size_t> nextFile = 0;
     std::atomic<qint64> built = 0;   // hits built by all workers, never given back
-    std::mutex mutex;
-    std::condition_variable done;
-
     // A worker builds a hit only while the search as a whole has built fewer
     // than maxHits: whatever the order files finish in, memory holds at most
     // that many hits.
@@ -684,27 +717,32 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     auto work = [&] {
         FileScanner scanner(query, stop);
         for (;;) {
-            if (stop.load(std::memory_order_relaxed))
-                break;
-            const size_t index = nextFile.fetch_add(1);
-            if (index >= files.size())
-                break;
+            size_t index = 0;
+            std::string path;
+            {
+                std::unique_lock lock(mutex);
+                filesFound.wait(lock, [&] { return nextFile < files.size() || walkDone || stop.load(); });
+                if (stop.load() || nextFile >= files.size())
+                    break;
+                index = nextFile++;
+                path = files[index];
+            }
             FileResult result;
-            scanner.scan(files[index].path, result, 0, 1, mayBuild, true);
+            scanner.scan(path, result, 0, 1, mayBuild, true);
             {
                 std::lock_guard lock(mutex);
                 result.handedOver = true;
                 results[index] = std::move(result);
             }
-            done.notify_one();
+            fileDone.notify_one();
         }
+        // Wakes the delivering side when stop left files unclaimed.
+        fileDone.notify_one();
     };
 
-    // The calling thread only delivers, so hits reach the sink while the workers read.
-    std::vector<std::thread> threads;
-    const size_t threadCount = std::min<size_t>(size_t(usableCores()), std::max<size_t>(files.size(), 1));
-    for (size_t i = 0; i < threadCount; ++i)
-        threads.emplace_back(work);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < usableCores(); ++i)
+        workers.emplace_back(work);
 
     QList<SearchHit> batch;
     auto lastSent = std::chrono::steady_clock::now();
@@ -716,25 +754,33 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     };
     FileScanner resumer(query, stop);
     bool cut = false;
-    for (size_t index = 0; index < files.size(); ++index) {
+    for (size_t index = 0;; ++index) {
         FileResult result;
+        std::string path;
         {
             std::unique_lock lock(mutex);
             // A file claimed by a worker is always handed over; after stop, no new one is claimed.
-            while (!results[index].handedOver && !(stop.load() && index >= nextFile.load())) {
-                done.wait_for(lock, std::chrono::milliseconds(10));
+            auto ready = [&] {
+                return (index < results.size() && results[index].handedOver) || (walkDone && index >= files.size())
+                    || (stop.load() && index >= nextFile);
+            };
+            while (!ready()) {
+                fileDone.wait_for(lock, std::chrono::milliseconds(10));
                 if (!batch.isEmpty() && std::chrono::steady_clock::now() - lastSent >= kBatchInterval) {
                     lock.unlock();
                     flush();
                     lock.lock();
                 }
             }
-            if (!results[index].handedOver) {
+            if (walkDone && index >= files.size())
+                break;
+            if (index >= results.size() || !results[index].handedOver) {
                 cut = true;
                 break;
             }
             result = std::move(results[index]);
             results[index] = FileResult();
+            path = files[index];
         }
         if (!result.finished)
             cut = true;
@@ -754,8 +800,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         if (result.resumeLine > 0 && summary.keptHits < maxHits && !stop.load()) {
             FileResult rest;
             qint64 room = maxHits - summary.keptHits;
-            resumer.scan(files[index].path, rest, result.resumeOffset, result.resumeLine,
-                         [&room] { return room-- > 0; }, false);
+            resumer.scan(path, rest, result.resumeOffset, result.resumeLine, [&room] { return room-- > 0; }, false);
             for (SearchHit &hit : rest.hits) {
                 batch.append(std::move(hit));
                 ++summary.keptHits;
@@ -764,15 +809,24 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         if (batch.size() >= kBatchHits || std::chrono::steady_clock::now() - lastSent >= kBatchInterval)
             flush();
         // Stop holds back what the workers have found but not yet handed on.
-        if (stop.load() && index + 1 < files.size()) {
-            cut = true;
-            break;
+        if (stop.load()) {
+            std::lock_guard lock(mutex);
+            if (!walkDone || index + 1 < files.size()) {
+                cut = true;
+                break;
+            }
         }
     }
     flush();
-    nextFile.store(files.size());
-    for (std::thread &thread : threads)
-        thread.join();
+    {
+        // Workers still waiting for files (the walk cut short by stop) are let go.
+        std::lock_guard lock(mutex);
+        nextFile = files.size();
+    }
+    walker.join();
+    filesFound.notify_all();
+    for (std::thread &worker : workers)
+        worker.join();
     summary.stopped = cut;
     summary.milliseconds = clock.elapsed();
     return summary;
