@@ -37,7 +37,9 @@ constexpr size_t kBinaryProbe = 8 * 1024;
 constexpr size_t kLineCut = 4 * 1024;
 // Within one file, stop is looked at whenever the scan passes such a step.
 constexpr size_t kStopStep = 4 * 1024 * 1024;
-// Files below this size are read into a buffer; larger ones are mapped.
+// Files are read into a buffer of this size (grown for larger ones), or
+// mapped when they turn out to be larger than kMapFrom.
+constexpr size_t kReadBuffer = 256 * 1024;
 constexpr qint64 kMapFrom = 1024 * 1024;
 // The sink hears from the search at least this often while hits come in.
 constexpr auto kBatchInterval = std::chrono::milliseconds(50);
@@ -269,6 +271,10 @@ public:
         const std::string pattern = query.pattern.toStdString();
         if (!query.regex && query.matchCase && !query.wholeWord) {
             m_literal = pattern;
+            for (size_t i = 1; i < m_literal.size(); ++i) {
+                if (commonness(m_literal[i]) < commonness(m_literal[m_rareAt]))
+                    m_rareAt = i;
+            }
             return;
         }
         if (query.wholeWord)
@@ -280,12 +286,8 @@ public:
     bool find(const char *data, size_t size, size_t from, size_t &start, size_t &length) const
     {
         if (!m_re) {
-            const void *hit = memmem(data + from, size - from, m_literal.data(), m_literal.size());
-            if (!hit)
-                return false;
-            start = size_t(static_cast<const char *>(hit) - data);
             length = m_literal.size();
-            return true;
+            return findLiteral(data, size, from, start);
         }
         re2::StringPiece groups[2];
         if (!m_re->Match(re2::StringPiece(data, size), from, size, RE2::UNANCHORED, groups, m_group + 1))
@@ -296,7 +298,46 @@ public:
     }
 
 private:
+    // How often a byte turns up in decompiled code, roughly: 0 for the rare
+    // ones, larger for the common ones.
+    static int commonness(char byte)
+    {
+        static const char kByCommonness[] = " etaoinsrlcd\n/;.hupmLgf,()bvyj0\"=-_1kwSIxECOTARNDMP:2qVBFzU$>H[{}<3Z";
+        const char *at = std::strchr(kByCommonness, byte);
+        return byte != 0 && at ? int(sizeof kByCommonness - (at - kByCommonness)) : 0;
+    }
+
+    // memchr (vectorised by the C library) for the needle's rarest byte, then
+    // a comparison; the C library's memmem when that byte proves common here.
+    bool findLiteral(const char *data, size_t size, size_t from, size_t &start) const
+    {
+        const size_t n = m_literal.size();
+        const char rare = m_literal[m_rareAt];
+        size_t at = from + m_rareAt;
+        size_t misses = 0;
+        while (at < size) {
+            const char *found = static_cast<const char *>(std::memchr(data + at, rare, size - at));
+            if (!found)
+                return false;
+            const size_t candidate = size_t(found - data) - m_rareAt;
+            if (candidate + n <= size && std::memcmp(data + candidate, m_literal.data(), n) == 0) {
+                start = candidate;
+                return true;
+            }
+            at = size_t(found - data) + 1;
+            if (++misses > 32 && (at - from) < misses * 64) {
+                const void *hit = memmem(data + at - m_rareAt, size - (at - m_rareAt), m_literal.data(), n);
+                if (!hit)
+                    return false;
+                start = size_t(static_cast<const char *>(hit) - data);
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string m_literal;
+    size_t m_rareAt = 0;
     std::unique_ptr<RE2> m_re;
     int m_group = 0;
 };
@@ -422,40 +463,33 @@ public:
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
-        struct stat info;
-        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        if (ok && info.st_size >= kMapFrom) {
-            void *mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED) {
-                m_mapped = mapped;
-                m_data = static_cast<const char *>(mapped);
-                m_size = size_t(info.st_size);
-                ::madvise(mapped, m_size, MADV_SEQUENTIAL);
-                ::close(fd);
-                return true;
-            }
-        }
-        if (ok) {
-            // The size may change under us; read to the end whatever it is.
-            size_t used = 0;
-            buffer.resize(std::max<size_t>(size_t(info.st_size) + 1, 64 * 1024));
-            for (;;) {
-                if (used == buffer.size())
-                    buffer.resize(buffer.size() * 2);
-                const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    ok = false;
-                    break;
+        // Most files fit the buffer: no fstat, one read and the one that says the end.
+        if (buffer.size() < kReadBuffer)
+            buffer.resize(kReadBuffer);
+        size_t used = 0;
+        bool ok = true;
+        for (;;) {
+            if (used == buffer.size()) {
+                struct stat info;
+                if (used == kReadBuffer && ::fstat(fd, &info) == 0 && info.st_size >= kMapFrom && map(fd, info)) {
+                    ::close(fd);
+                    return true;
                 }
-                if (got == 0)
-                    break;
-                used += size_t(got);
+                buffer.resize(buffer.size() * 2);
             }
-            m_data = buffer.data();
-            m_size = used;
+            const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            used += size_t(got);
         }
+        m_data = buffer.data();
+        m_size = used;
         ::close(fd);
         return ok;
     }
@@ -470,6 +504,18 @@ public:
     size_t size() const { return m_size; }
 
 private:
+    bool map(int fd, const struct stat &info)
+    {
+        void *mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED)
+            return false;
+        m_mapped = mapped;
+        m_data = static_cast<const char *>(mapped);
+        m_size = size_t(info.st_size);
+        ::madvise(mapped, m_size, MADV_SEQUENTIAL);
+        return true;
+    }
+
     void *m_mapped = nullptr;
     const char *m_data = nullptr;
     size_t m_size = 0;
@@ -673,6 +719,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     std::deque<FileResult> results;     // one per file
     bool walkDone = false;
     size_t nextFile = 0;                // the first file no worker has claimed
+    size_t delivering = 0;              // the file the calling thread waits for
 
     std::thread walker([&] {
         std::vector<std::string> found;
@@ -729,12 +776,17 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
             }
             FileResult result;
             scanner.scan(path, result, 0, 1, mayBuild, true);
+            bool awaited = false;
             {
                 std::lock_guard lock(mutex);
                 result.handedOver = true;
                 results[index] = std::move(result);
+                awaited = index == delivering;
             }
-            fileDone.notify_one();
+            // Waking the delivering side for every file would cost more than
+            // the reading of a small file; it wants only the one it waits for.
+            if (awaited)
+                fileDone.notify_one();
         }
         // Wakes the delivering side when stop left files unclaimed.
         fileDone.notify_one();
@@ -764,6 +816,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
                 return (index < results.size() && results[index].handedOver) || (walkDone && index >= files.size())
                     || (stop.load() && index >= nextFile);
             };
+            delivering = index;
             while (!ready()) {
                 fileDone.wait_for(lock, std::chrono::milliseconds(10));
                 if (!batch.isEmpty() && std::chrono::steady_clock::now() - lastSent >= kBatchInterval) {
