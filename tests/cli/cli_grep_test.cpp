@@ -151,12 +151,13 @@ TEST(CliGrep, PrintsWhatRipgrepPrints)
         QProcess process;
         process.setWorkingDirectory(tree.root());
         process.start(rg, QStringList{"-n", "-uu", "--sort", "path", "--no-heading", "--color", "never"} + rgOptions[i]
-                              + QStringList{"hello"});
+                              + QStringList{"hello", "."});
+        process.closeWriteChannel();
         ASSERT_TRUE(process.waitForFinished(60000));
         QStringList expected = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
         expected.removeLast();
         EXPECT_FALSE(expected.isEmpty());
-        EXPECT_EQ(runCli(QStringList{"grep"} + options[i] + QStringList{"hello"}, tree.root()).lines, expected);
+        EXPECT_EQ(runCli(QStringList{"grep"} + options[i] + QStringList{"hello", "."}, tree.root()).lines, expected);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+using veltrum::test::CliRun;
 using veltrum::test::SearchTree;
 using veltrum::test::runCli;
 using veltrum::test::searchRows;

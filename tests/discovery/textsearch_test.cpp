@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using veltrum::discovery::AllSearchKinds;
 using veltrum::discovery::SearchHit;
 using veltrum::discovery::SearchKind;
@@ -279,6 +281,62 @@ TEST(TextSearch, KeepsAtMostMaxHitsAndCountsTheRest)
             EXPECT_EQ(kept.hits[i].path, all.hits[i].path);
             EXPECT_EQ(kept.hits[i].line, all.hits[i].line);
         }
+    }
+}
+
+// Lines from a four-letter alphabet, so every needle byte is common and the
+// literal search meets near misses, overlaps and matches at line and file ends;
+// the hits must be those of a plain line-by-line search.
+TEST(TextSearch, LiteralsAreFoundAsALineByLineSearchFindsThem)
+{
+    TextTree tree;
+    std::mt19937 random(7);
+    QList<QByteArray> lines;
+    QByteArray file;
+    for (int i = 0; i < 4000; ++i) {
+        QByteArray line;
+        const int length = int(random() % 40);
+        for (int j = 0; j < length; ++j)
+            line += "ab e"[random() % 4];
+        lines << line;
+        file += line + '\n';
+    }
+    file.chop(1);   // the last line without its line break
+    tree.write("text.txt", file);
+    for (const char *needle : {"a", "ab", "aab", "b e", "eeee", "abab ", "  a", "e a e", "bbbbbbb"}) {
+        SCOPED_TRACE(needle);
+        QStringList expected;
+        for (int i = 0; i < lines.size(); ++i) {
+            const qsizetype at = lines[i].indexOf(needle);
+            if (at >= 0)
+                expected << QStringLiteral("text.txt:%1:%2:%3:%4").arg(i + 1).arg(at + 1).arg(at).arg(qstrlen(needle));
+        }
+        SearchQuery query;
+        query.pattern = needle;
+        query.matchCase = true;
+        EXPECT_EQ(described(search(query, tree.root()).hits, tree.root()), expected);
+    }
+}
+
+// Small files are read into a buffer, large ones mapped: every size is read whole.
+TEST(TextSearch, FilesOfEverySizeAreReadWhole)
+{
+    TextTree tree;
+    const QByteArray line("filler line of text\n");
+    for (qsizetype size : {qsizetype(0), qsizetype(256 * 1024 - 1), qsizetype(256 * 1024), qsizetype(700 * 1024),
+                           qsizetype(1024 * 1024 + 5), qsizetype(3 * 1024 * 1024)}) {
+        const QByteArray body = line.repeated(size / line.size() + 1).left(size);
+        tree.write(QStringLiteral("f%1.txt").arg(size, 8, 10, QLatin1Char('0')), body + "\nEND");
+    }
+    SearchQuery query;
+    query.pattern = "END";
+    query.matchCase = true;
+    const SearchRun run = search(query, tree.root());
+    ASSERT_EQ(run.hits.size(), 6);
+    for (const SearchHit &hit : run.hits) {
+        const qsizetype size = QFileInfo(hit.path).fileName().mid(1, 8).toLongLong();
+        EXPECT_EQ(hit.line, size / line.size() + 2) << hit.path.toStdString();
+        EXPECT_EQ(hit.text, "END");
     }
 }
 
