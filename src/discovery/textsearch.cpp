@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -261,6 +262,119 @@ QString queryProblem(const SearchQuery &query)
     return QString();
 }
 
+// A piece of text every match of a regular expression contains: the longest
+// run of plain characters outside groups, classes and optional parts. Empty
+// when there is none worth using, or the pattern has alternatives or flags.
+std::string requiredLiteral(const std::string &pattern)
+{
+    std::string best;
+    std::string run;
+    auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    // Skips a quantifier at i (with its lazy "?"); says whether it allows zero.
+    auto quantifier = [&](size_t &i) -> std::optional<bool> {
+        if (i >= pattern.size())
+            return std::nullopt;
+        const char q = pattern[i];
+        if (q != '*' && q != '+' && q != '?' && q != '{')
+            return std::nullopt;
+        bool zero = q != '+';
+        if (q == '{') {
+            const size_t close = pattern.find('}', i);
+            if (close == std::string::npos)
+                return std::nullopt;   // a literal "{", as RE2 reads it
+            zero = pattern.compare(i, 2, "{0") == 0 || pattern.compare(i, 2, "{,") == 0;
+            i = close;
+        }
+        ++i;
+        if (i < pattern.size() && pattern[i] == '?')
+            ++i;
+        return zero;
+    };
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '|')
+            return std::string();
+        if (c == '(') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '?' && (i + 2 >= pattern.size() || pattern[i + 2] != ':'))
+                return std::string();
+            endRun();
+            int depth = 0;
+            for (; i < pattern.size(); ++i) {
+                if (pattern[i] == '\\')
+                    ++i;
+                else if (pattern[i] == '[') {
+                    const size_t close = pattern.find(']', i + 2);
+                    i = close == std::string::npos ? pattern.size() : close;
+                } else if (pattern[i] == '(')
+                    ++depth;
+                else if (pattern[i] == ')' && --depth == 0)
+                    break;
+            }
+            ++i;
+            quantifier(i);
+            continue;
+        }
+        if (c == '[') {
+            endRun();
+            size_t j = i + 1;
+            if (j < pattern.size() && pattern[j] == '^')
+                ++j;
+            if (j < pattern.size() && pattern[j] == ']')
+                ++j;
+            while (j < pattern.size() && pattern[j] != ']')
+                j += pattern[j] == '\\' ? 2 : 1;
+            i = j + 1;
+            quantifier(i);
+            continue;
+        }
+        char literal = 0;
+        size_t next = i + 1;
+        if (c == '\\' && i + 1 < pattern.size()) {
+            const char e = pattern[i + 1];
+            next = i + 2;
+            if (std::isalnum(static_cast<unsigned char>(e)) || static_cast<unsigned char>(e) >= 0x80) {
+                // A class, an anchor or a code: none is a plain character here.
+                if ((e == 'p' || e == 'P' || e == 'x') && next < pattern.size() && pattern[next] == '{') {
+                    const size_t close = pattern.find('}', next);
+                    next = close == std::string::npos ? pattern.size() : close + 1;
+                } else if (e == 'Q') {
+                    const size_t close = pattern.find("\\E", next);
+                    next = close == std::string::npos ? pattern.size() : close + 2;
+                }
+            } else {
+                literal = e;
+            }
+        } else if (c != '.' && c != '^' && c != '$' && static_cast<unsigned char>(c) < 0x80) {
+            literal = c;
+        }
+        i = next;
+        const std::optional<bool> zero = quantifier(i);
+        if (!literal || (zero && *zero)) {
+            endRun();
+            continue;
+        }
+        run += literal;
+        if (zero)
+            endRun();   // "a+": one "a" is certain, what follows it is not next to it
+    }
+    endRun();
+    return best.size() >= 3 ? best : std::string();
+}
+
+// A letter whose other case is an ASCII letter alone: "k" and "s" are not
+// (KELVIN SIGN, LONG S fold to them), so a case-blind search cannot look for
+// them byte by byte.
+bool foldsWithinAscii(char c)
+{
+    const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+    return static_cast<unsigned char>(c) < 0x80 && lower != 'k' && lower != 's';
+}
+
 // Finds the first match at or after a line start. Each worker has its own,
 // so no two threads share RE2's lazily built automaton.
 class Matcher
@@ -271,15 +385,19 @@ public:
         const std::string pattern = query.pattern.toStdString();
         if (!query.regex && query.matchCase && !query.wholeWord) {
             m_literal = pattern;
-            for (size_t i = 1; i < m_literal.size(); ++i) {
-                if (commonness(m_literal[i]) < commonness(m_literal[m_rareAt]))
-                    m_rareAt = i;
-            }
+            m_rareAt = rarestByte(m_literal, false);
             return;
         }
         if (query.wholeWord)
             m_group = 1;
         m_re = std::make_unique<RE2>(fullExpression(query), re2Options(query.matchCase));
+        // Lines that cannot hold a match are skipped by a byte search; RE2
+        // then reads only the lines that may.
+        m_literal = query.regex ? requiredLiteral(pattern) : pattern;
+        m_folded = !query.matchCase;
+        m_rareAt = rarestByte(m_literal, m_folded);
+        if (m_rareAt == std::string::npos)
+            m_literal.clear();
     }
 
     // The first match starting at or after from, as [start, start + length).
@@ -289,15 +407,38 @@ public:
             length = m_literal.size();
             return findLiteral(data, size, from, start);
         }
+        if (m_literal.empty())
+            return findRegex(data, size, from, size, start, length);
+        size_t at = from;
+        while (at < size) {
+            // The rare byte's own line: a case-blind candidate is not checked, so
+            // where the needle would start may lie on the line before.
+            size_t candidate = 0;
+            if (!findCandidate(data, size, at, candidate))
+                return false;
+            candidate += m_rareAt;
+            const char *lineBreakBefore = candidate > at ? static_cast<const char *>(memrchr(data + at, '\n', candidate - at)) : nullptr;
+            const size_t lineStart = lineBreakBefore ? size_t(lineBreakBefore - data) + 1 : at;
+            const char *lineBreakAfter = static_cast<const char *>(std::memchr(data + candidate, '\n', size - candidate));
+            const size_t lineEnd = lineBreakAfter ? size_t(lineBreakAfter - data) : size;
+            if (findRegex(data, size, lineStart, lineEnd, start, length))
+                return true;
+            at = lineEnd + 1;
+        }
+        return false;
+    }
+
+private:
+    bool findRegex(const char *data, size_t size, size_t from, size_t to, size_t &start, size_t &length) const
+    {
         re2::StringPiece groups[2];
-        if (!m_re->Match(re2::StringPiece(data, size), from, size, RE2::UNANCHORED, groups, m_group + 1))
+        if (!m_re->Match(re2::StringPiece(data, size), from, to, RE2::UNANCHORED, groups, m_group + 1))
             return false;
         start = size_t(groups[m_group].data() - data);
         length = groups[m_group].size();
         return true;
     }
 
-private:
     // How often a byte turns up in decompiled code, roughly: 0 for the rare
     // ones, larger for the common ones.
     static int commonness(char byte)
@@ -305,6 +446,51 @@ private:
         static const char kByCommonness[] = " etaoinsrlcd\n/;.hupmLgf,()bvyj0\"=-_1kwSIxECOTARNDMP:2qVBFzU$>H[{}<3Z";
         const char *at = std::strchr(kByCommonness, byte);
         return byte != 0 && at ? int(sizeof kByCommonness - (at - kByCommonness)) : 0;
+    }
+
+    // The needle's byte to look for first; npos when a case-blind search has none it can use.
+    static size_t rarestByte(const std::string &needle, bool folded)
+    {
+        size_t rare = std::string::npos;
+        int rareCommonness = 0;
+        for (size_t i = 0; i < needle.size(); ++i) {
+            if (folded && !foldsWithinAscii(needle[i]))
+                continue;
+            const int c = folded ? std::max(commonness(char(std::tolower(static_cast<unsigned char>(needle[i])))),
+                                            commonness(char(std::toupper(static_cast<unsigned char>(needle[i])))))
+                                 : commonness(needle[i]);
+            if (rare == std::string::npos || c < rareCommonness) {
+                rare = i;
+                rareCommonness = c;
+            }
+        }
+        return rare;
+    }
+
+    // A place where the needle may start: its rare byte (in either case when
+    // case-blind) at the right distance; for a case-sensitive needle, checked whole.
+    bool findCandidate(const char *data, size_t size, size_t from, size_t &candidate) const
+    {
+        const size_t n = m_literal.size();
+        const char rare = m_literal[m_rareAt];
+        const char lower = char(std::tolower(static_cast<unsigned char>(rare)));
+        const char upper = char(std::toupper(static_cast<unsigned char>(rare)));
+        size_t at = from + m_rareAt;
+        while (at < size) {
+            const char *found = static_cast<const char *>(std::memchr(data + at, m_folded ? lower : rare, size - at));
+            if (m_folded && upper != lower) {
+                const char *other = static_cast<const char *>(std::memchr(data + at, upper, (found ? size_t(found - data) : size) - at));
+                if (other)
+                    found = other;
+            }
+            if (!found)
+                return false;
+            candidate = size_t(found - data) - m_rareAt;
+            if (m_folded || (candidate + n <= size && std::memcmp(data + candidate, m_literal.data(), n) == 0))
+                return true;
+            at = size_t(found - data) + 1;
+        }
+        return false;
     }
 
     // memchr (vectorised by the C library) for the needle's rarest byte, then
@@ -336,8 +522,9 @@ private:
         return false;
     }
 
-    std::string m_literal;
+    std::string m_literal;     // the needle, or the text every match holds; may be empty
     size_t m_rareAt = 0;
+    bool m_folded = false;
     std::unique_ptr<RE2> m_re;
     int m_group = 0;
 };
@@ -402,6 +589,9 @@ public:
         walk(root, folders);
     }
 
+    // Whether stop left folders unread.
+    bool cut() const { return m_cut; }
+
 private:
     void add(const std::string &path, const std::vector<std::string> &folders, const std::string &name)
     {
@@ -411,8 +601,10 @@ private:
 
     void walk(const std::string &folder, std::vector<std::string> &folders)
     {
-        if (m_stop.load(std::memory_order_relaxed))
+        if (m_stop.load(std::memory_order_relaxed)) {
+            m_cut = true;
             return;
+        }
         DIR *dir = opendir(folder.c_str());
         if (!dir)
             return;
@@ -450,6 +642,7 @@ private:
     }
 
     SearchKinds m_kinds;
+    bool m_cut = false;
     const Found &m_found;
     const std::atomic_bool &m_stop;
 };
@@ -718,6 +911,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     std::deque<std::string> files;      // in path order, growing while the walk goes on
     std::deque<FileResult> results;     // one per file
     bool walkDone = false;
+    bool walkCut = false;
     size_t nextFile = 0;                // the first file no worker has claimed
     size_t delivering = 0;              // the file the calling thread waits for
 
@@ -746,6 +940,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         {
             std::lock_guard lock(mutex);
             walkDone = true;
+            walkCut = collector.cut();
         }
         filesFound.notify_all();
         fileDone.notify_one();
@@ -880,7 +1075,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     filesFound.notify_all();
     for (std::thread &worker : workers)
         worker.join();
-    summary.stopped = cut;
+    summary.stopped = cut || walkCut;
     summary.milliseconds = clock.elapsed();
     return summary;
 }

@@ -520,6 +520,15 @@ TEST(TextSearch, FindsWhatRipgrepFinds)
         {"[\\w\\d]+e\\b", {}, true, true, false},
         {"e$", {}, true, true, false},
         {"\\s+\\S", {}, true, true, false},
+        // Regular expressions holding plain text, which is looked for before RE2 reads the line.
+        {"const-string v\\d+, \"Hel+o", {}, true, true, false},
+        {"Str(a|ing)\\w*", {}, true, true, false},
+        {"hello\\b", {"-i"}, true, false, false},
+        {"EX/M\\w+;", {"-i"}, true, false, false},
+        {"STRASSE|stra", {"-i"}, true, false, false},
+        {"(?i)main", {}, true, true, false},
+        {"main", {"-F", "-w", "-i"}, false, false, true},
+        {"in+t", {"-w"}, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.pattern + ' ' + c.rgOptions.join(' ')).toStdString());
