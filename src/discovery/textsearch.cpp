@@ -760,12 +760,22 @@ SearchHit makeHit(const QString &path, qint64 line, const char *lineStart, size_
         matchLength = std::min(matchLength, to - matchOffset);
     }
     const QString head = from > 0 ? kEllipsis : QString();
-    const QString beforeMatch = QString::fromUtf8(lineStart + from, qsizetype(matchOffset - from));
+    const QString tail = to < lineLength ? kEllipsis : QString();
+    const char *slice = lineStart + from;
+    const size_t sliceLength = to - from;
+    // Most lines of code are ASCII: one conversion, offsets equal in bytes and characters.
+    if (std::all_of(slice, slice + sliceLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        hit.matchStart = int(head.size() + qsizetype(matchOffset - from));
+        hit.matchLength = int(matchLength);
+        hit.text = head + QString::fromLatin1(slice, qsizetype(sliceLength)) + tail;
+        return hit;
+    }
+    const QString beforeMatch = QString::fromUtf8(slice, qsizetype(matchOffset - from));
     const QString match = QString::fromUtf8(lineStart + matchOffset, qsizetype(matchLength));
     const QString afterMatch = QString::fromUtf8(lineStart + matchOffset + matchLength, qsizetype(to - matchOffset - matchLength));
     hit.matchStart = int(head.size() + beforeMatch.size());
     hit.matchLength = int(match.size());
-    hit.text = head + beforeMatch + match + afterMatch + (to < lineLength ? kEllipsis : QString());
+    hit.text = head + beforeMatch + match + afterMatch + tail;
     return hit;
 }
 
