@@ -262,6 +262,17 @@ QString queryProblem(const SearchQuery &query)
     return QString();
 }
 
+// Case by ASCII alone: the C library's follows the locale (a Turkish "I").
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
 // A piece of text every match of a regular expression contains: the longest
 // run of plain characters outside groups, classes and optional parts. Empty
 // when there is none worth using, or the pattern has alternatives or flags.
@@ -337,7 +348,8 @@ std::string requiredLiteral(const std::string &pattern)
         if (c == '\\' && i + 1 < pattern.size()) {
             const char e = pattern[i + 1];
             next = i + 2;
-            if (std::isalnum(static_cast<unsigned char>(e)) || static_cast<unsigned char>(e) >= 0x80) {
+            const bool alnum = (e >= '0' && e <= '9') || asciiLower(e) != asciiUpper(e);
+            if (alnum || static_cast<unsigned char>(e) >= 0x80) {
                 // A class, an anchor or a code: none is a plain character here.
                 if ((e == 'p' || e == 'P' || e == 'x') && next < pattern.size() && pattern[next] == '{') {
                     const size_t close = pattern.find('}', next);
@@ -371,7 +383,7 @@ std::string requiredLiteral(const std::string &pattern)
 // them byte by byte.
 bool foldsWithinAscii(char c)
 {
-    const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+    const char lower = asciiLower(c);
     return static_cast<unsigned char>(c) < 0x80 && lower != 'k' && lower != 's';
 }
 
@@ -398,6 +410,9 @@ public:
         m_rareAt = rarestByte(m_literal, m_folded);
         if (m_rareAt == std::string::npos)
             m_literal.clear();
+        // When every byte's other case is ASCII, a candidate is checked whole
+        // before RE2 is asked; else RE2 alone can say.
+        m_asciiFolds = std::all_of(m_literal.begin(), m_literal.end(), foldsWithinAscii);
     }
 
     // The first match starting at or after from, as [start, start + length).
@@ -456,8 +471,7 @@ private:
         for (size_t i = 0; i < needle.size(); ++i) {
             if (folded && !foldsWithinAscii(needle[i]))
                 continue;
-            const int c = folded ? std::max(commonness(char(std::tolower(static_cast<unsigned char>(needle[i])))),
-                                            commonness(char(std::toupper(static_cast<unsigned char>(needle[i])))))
+            const int c = folded ? std::max(commonness(asciiLower(needle[i])), commonness(asciiUpper(needle[i])))
                                  : commonness(needle[i]);
             if (rare == std::string::npos || c < rareCommonness) {
                 rare = i;
@@ -473,8 +487,8 @@ private:
     {
         const size_t n = m_literal.size();
         const char rare = m_literal[m_rareAt];
-        const char lower = char(std::tolower(static_cast<unsigned char>(rare)));
-        const char upper = char(std::toupper(static_cast<unsigned char>(rare)));
+        const char lower = asciiLower(rare);
+        const char upper = asciiUpper(rare);
         size_t at = from + m_rareAt;
         while (at < size) {
             const char *found = static_cast<const char *>(std::memchr(data + at, m_folded ? lower : rare, size - at));
@@ -486,11 +500,24 @@ private:
             if (!found)
                 return false;
             candidate = size_t(found - data) - m_rareAt;
-            if (m_folded || (candidate + n <= size && std::memcmp(data + candidate, m_literal.data(), n) == 0))
+            if (m_folded && !m_asciiFolds)
+                return true;   // RE2 decides
+            const bool whole = candidate + n <= size
+                && (m_folded ? equalIgnoringAsciiCase(data + candidate) : std::memcmp(data + candidate, m_literal.data(), n) == 0);
+            if (whole)
                 return true;
             at = size_t(found - data) + 1;
         }
         return false;
+    }
+
+    bool equalIgnoringAsciiCase(const char *text) const
+    {
+        for (size_t i = 0; i < m_literal.size(); ++i) {
+            if (asciiLower(text[i]) != asciiLower(m_literal[i]))
+                return false;
+        }
+        return true;
     }
 
     // memchr (vectorised by the C library) for the needle's rarest byte, then
@@ -525,6 +552,7 @@ private:
     std::string m_literal;     // the needle, or the text every match holds; may be empty
     size_t m_rareAt = 0;
     bool m_folded = false;
+    bool m_asciiFolds = false;
     std::unique_ptr<RE2> m_re;
     int m_group = 0;
 };
