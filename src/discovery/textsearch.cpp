@@ -1,5 +1,28 @@
 #include "discovery/textsearch.h"
 
+// What the search promises, beyond the header (the aim: the same hits, in the
+// same order, as `rg -n -uu --sort path`, ripgrep's fixed-order mode):
+//
+// - Kinds. A file's kind comes from the folders between the searched folder
+//   (its own name included) and the file: Java is a ".java" file with a
+//   folder named "src" on that way; smali is a ".smali" file with a folder
+//   whose name begins with "smali" (smali/, smali_classes2/, smali_assets/);
+//   resources are every other text file (res/, AndroidManifest.xml,
+//   apktool.yml, assets/, original/, unknown/, kotlin/, ...). So the three
+//   together are every file, hidden ones included, and any folder can be
+//   searched, result folder or not.
+// - Walk. Depth first, each folder's entries in byte order of their names
+//   (so "a/b" comes before "a-b" and "a.txt", as ripgrep sorts); symbolic
+//   links are not followed; unreadable files and folders are passed over.
+// - Text. Matches never cross a line; a UTF-8 byte-order mark is dropped;
+//   a file is binary when its first 8 KB hold a NUL (ripgrep also gives up
+//   on a NUL later in a file; files of a result folder have none).
+// - Words. Word characters are Unicode's, as ripgrep's: letters, marks,
+//   decimal and letter numbers, connector punctuation ("_") and the two
+//   joiners. Whole words are ripgrep's -w: a non-word character or the line's
+//   edge on each side. In a regular expression \w, \W, \d, \D are spelled
+//   out in Unicode the same way; \b, \B and \s remain RE2's ASCII ones.
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,9 +42,9 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -596,17 +619,12 @@ public:
     {
     }
 
-    void collect(const std::string &root)
+    // root as the caller wrote it; name, its own name (of "." too).
+    void collect(const std::string &root, const std::string &name)
     {
         struct stat info;
         if (::stat(root.c_str(), &info) != 0)
             return;
-        std::string name = root;
-        while (name.size() > 1 && name.back() == '/')
-            name.pop_back();
-        const size_t slash = name.rfind('/');
-        if (slash != std::string::npos)
-            name = name.substr(slash + 1);
         if (S_ISREG(info.st_mode)) {
             add(root, {}, name);
             return;
@@ -755,7 +773,9 @@ size_t countLineBreaks(const char *data, size_t size)
         std::memcpy(&word, data + i, 8);
         const uint64_t x = word ^ (ones * '\n');
         const uint64_t zero = ~(((x & lows) + lows) | x | lows);
-        count += size_t(__builtin_popcountll(zero));
+        // One bit per zero byte, at its top; the multiplication adds them up
+        // (no popcount instruction is assumed).
+        count += size_t(((zero >> 7) * ones) >> 56);
     }
     for (; i < size; ++i)
         count += data[i] == '\n';
@@ -825,8 +845,8 @@ struct FileResult
 class FileScanner
 {
 public:
-    FileScanner(const SearchQuery &query, const std::atomic_bool &stop)
-        : m_matcher(query), m_stop(stop)
+    FileScanner(const SearchQuery &query, const std::atomic_bool &stop, const QString &currentFolder)
+        : m_matcher(query), m_stop(stop), m_currentFolder(currentFolder)
     {
     }
 
@@ -881,7 +901,7 @@ public:
                     return;
             }
             if (building && qpath.isEmpty())
-                qpath = QFile::decodeName(QByteArray::fromRawData(path.data(), qsizetype(path.size())));
+                qpath = absolutePath(path);
             if (building)
                 result.hits.append(makeHit(qpath, line, data + lineStart, lineEnd - lineStart, start - lineStart, length));
             ++result.lines;
@@ -896,8 +916,17 @@ public:
     }
 
 private:
+    // Files are opened by the path as walked, below the folder as the caller
+    // wrote it (a short path is looked up faster); hits name them absolutely.
+    QString absolutePath(const std::string &path) const
+    {
+        const QString walked = QFile::decodeName(QByteArray::fromRawData(path.data(), qsizetype(path.size())));
+        return QDir::cleanPath(walked.startsWith(QLatin1Char('/')) ? walked : m_currentFolder + QLatin1Char('/') + walked);
+    }
+
     Matcher m_matcher;
     const std::atomic_bool &m_stop;
+    QString m_currentFolder;
     std::vector<char> m_buffer;
 };
 
@@ -910,11 +939,6 @@ int usableCores()
     return std::max(1, QThread::idealThreadCount());
 }
 
-std::string absoluteFolder(const QString &folder)
-{
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    return QFile::encodeName(path).toStdString();
-}
 
 } // namespace
 
@@ -943,6 +967,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     // One thread walks the folders while the workers already read the files
     // found so far; the calling thread hands the results on in file order.
     // Everything shared below is guarded by mutex.
+    const QString currentFolder = QDir::currentPath();
     std::mutex mutex;
     std::condition_variable filesFound;
     std::condition_variable fileDone;
@@ -973,7 +998,8 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         };
         FileCollector collector(query.kinds, add, stop);
         for (const QString &folder : query.folders)
-            collector.collect(absoluteFolder(folder));
+            collector.collect(QFile::encodeName(folder).toStdString(),
+                              QFile::encodeName(QFileInfo(QDir::cleanPath(QDir(folder).absolutePath())).fileName()).toStdString());
         handOver();
         {
             std::lock_guard lock(mutex);
@@ -995,7 +1021,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         return built.fetch_add(1, std::memory_order_relaxed) < maxHits;
     };
     auto work = [&] {
-        FileScanner scanner(query, stop);
+        FileScanner scanner(query, stop, currentFolder);
         for (;;) {
             size_t index = 0;
             std::string path;
@@ -1037,7 +1063,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         batch.clear();
         lastSent = std::chrono::steady_clock::now();
     };
-    FileScanner resumer(query, stop);
+    FileScanner resumer(query, stop, currentFolder);
     bool cut = false;
     for (size_t index = 0;; ++index) {
         FileResult result;
