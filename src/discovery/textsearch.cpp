@@ -881,10 +881,23 @@ public:
         size_t nextStopCheck = from + kStopStep;
         bool building = true;
         while (pos < size) {
+            // A long file is searched a few MB at a time, each piece ending at a
+            // line end, so stop is heard within it even where nothing matches.
+            size_t windowEnd = size;
+            if (size - pos > kStopStep) {
+                const void *lineBreak = std::memchr(data + pos + kStopStep, '\n', size - pos - kStopStep);
+                windowEnd = lineBreak ? size_t(static_cast<const char *>(lineBreak) - data) : size;
+            }
             size_t start = 0;
             size_t length = 0;
-            if (!m_matcher.find(data, size, pos, start, length))
-                break;
+            if (!m_matcher.find(data, windowEnd, pos, start, length)) {
+                if (windowEnd == size)
+                    break;
+                pos = windowEnd + 1;
+                if (m_stop.load(std::memory_order_relaxed))
+                    return;
+                continue;
+            }
             if (start >= size && data[size - 1] == '\n')
                 break;   // an empty match after the last line break is no line
             const void *lineBreakBefore = start > pos ? memrchr(data + pos, '\n', start - pos) : nullptr;
