@@ -44,6 +44,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -990,6 +991,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     bool walkCut = false;
     size_t nextFile = 0;                // the first file no worker has claimed
     size_t delivering = 0;              // the file the calling thread waits for
+    bool abandoned = false;             // the sink threw: the workers leave
 
     std::thread walker([&] {
         std::vector<std::string> found;
@@ -1040,8 +1042,8 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
             std::string path;
             {
                 std::unique_lock lock(mutex);
-                filesFound.wait(lock, [&] { return nextFile < files.size() || walkDone || stop.load(); });
-                if (stop.load() || nextFile >= files.size())
+                filesFound.wait(lock, [&] { return nextFile < files.size() || walkDone || stop.load() || abandoned; });
+                if (stop.load() || abandoned || nextFile >= files.size())
                     break;
                 index = nextFile++;
                 path = files[index];
@@ -1070,9 +1072,17 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
 
     QList<SearchHit> batch;
     auto lastSent = std::chrono::steady_clock::now();
+    // An exception from the sink reaches the caller, but only after every
+    // thread of the search has been joined.
+    std::exception_ptr sinkError;
     auto flush = [&] {
-        if (!batch.isEmpty())
-            sink(batch);
+        if (!batch.isEmpty() && !sinkError) {
+            try {
+                sink(batch);
+            } catch (...) {
+                sinkError = std::current_exception();
+            }
+        }
         batch.clear();
         lastSent = std::chrono::steady_clock::now();
     };
@@ -1089,7 +1099,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
                     || (stop.load() && index >= nextFile);
             };
             delivering = index;
-            while (!ready()) {
+            while (!ready() && !sinkError) {
                 fileDone.wait_for(lock, std::chrono::milliseconds(10));
                 if (!batch.isEmpty() && std::chrono::steady_clock::now() - lastSent >= kBatchInterval) {
                     lock.unlock();
@@ -1097,6 +1107,8 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
                     lock.lock();
                 }
             }
+            if (sinkError)
+                break;
             if (walkDone && index >= files.size())
                 break;
             if (index >= results.size() || !results[index].handedOver) {
@@ -1133,6 +1145,8 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         }
         if (batch.size() >= kBatchHits || std::chrono::steady_clock::now() - lastSent >= kBatchInterval)
             flush();
+        if (sinkError)
+            break;
         // Stop holds back what the workers have found but not yet handed on.
         if (stop.load()) {
             std::lock_guard lock(mutex);
@@ -1147,11 +1161,15 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         // Workers still waiting for files (the walk cut short by stop) are let go.
         std::lock_guard lock(mutex);
         nextFile = files.size();
+        abandoned = sinkError != nullptr;
     }
+    filesFound.notify_all();
     walker.join();
     filesFound.notify_all();
     for (std::thread &worker : workers)
         worker.join();
+    if (sinkError)
+        std::rethrow_exception(sinkError);
     summary.stopped = cut || walkCut;
     summary.milliseconds = clock.elapsed();
     return summary;
