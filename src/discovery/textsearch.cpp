@@ -69,6 +69,8 @@ constexpr qint64 kMapFrom = 1024 * 1024;
 // The sink hears from the search at least this often while hits come in.
 constexpr auto kBatchInterval = std::chrono::milliseconds(50);
 constexpr qsizetype kBatchHits = 200;
+// How often the calling thread looks for files the workers have finished.
+constexpr auto kDeliveryPoll = std::chrono::milliseconds(5);
 
 const QString kEllipsis = QStringLiteral("\u2026");
 
@@ -1055,10 +1057,11 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
                 std::lock_guard lock(mutex);
                 result.handedOver = true;
                 results[index] = std::move(result);
-                awaited = index == delivering;
+                awaited = index == delivering && walkDone && nextFile >= files.size();
             }
             // Waking the delivering side for every file would cost more than
-            // the reading of a small file; it wants only the one it waits for.
+            // the reading of a small file: it looks every few milliseconds, and
+            // is woken only at the end, so that the last hits come at once.
             if (awaited)
                 fileDone.notify_one();
         }
@@ -1100,7 +1103,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
             };
             delivering = index;
             while (!ready() && !sinkError) {
-                fileDone.wait_for(lock, std::chrono::milliseconds(10));
+                fileDone.wait_for(lock, kDeliveryPoll);
                 if (!batch.isEmpty() && std::chrono::steady_clock::now() - lastSent >= kBatchInterval) {
                     lock.unlock();
                     flush();
