@@ -465,13 +465,14 @@ TEST(TextSearch, AnExceptionFromTheSinkReachesTheCaller)
 TEST(TextSearch, StopIsHeardWithinOneLargeFile)
 {
     TextTree tree;
-    tree.write("a.txt", "mark\n");
-    // 1.5 million matching lines: read to its end, this file would take far
-    // longer than the first batch's wait; stop is pressed on that batch.
+    // A full batch of hits in the first file goes out as soon as that file
+    // is read, whatever the clock says; stop is pressed on it, while the
+    // 1.5 million matching lines of the second are still being read.
+    tree.write("a.txt", QByteArray("mark\n").repeated(400));
     tree.write("b.txt", QByteArray("mark the spot in a rather long line of text\n").repeated(1500000));
     SearchQuery query;
     query.pattern = "mark";
-    query.maxHits = 10;
+    query.maxHits = 1000;
     query.folders = {tree.root()};
     std::atomic_bool stop = false;
     QList<SearchHit> got;
@@ -485,7 +486,7 @@ TEST(TextSearch, StopIsHeardWithinOneLargeFile)
     EXPECT_TRUE(summary.stopped);
     ASSERT_FALSE(got.isEmpty());
     EXPECT_TRUE(got.first().path.endsWith("/a.txt"));
-    EXPECT_LT(summary.hits, 1500001);
+    EXPECT_LT(summary.hits, 1500400);
 }
 
 // --- against ripgrep ----------------------------------------------------------
