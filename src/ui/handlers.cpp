@@ -2,6 +2,7 @@
 // shows the result. Layout is in main.cpp.
 #include "ui/main.h"
 #include "ui/frameworksdialog.h"
+#include "ui/javanavigation.h"
 
 #include "widgets/alignpanel.h"
 #include "widgets/pathedit.h"
@@ -244,6 +245,29 @@ void TForm1::wireHandlers()
     });
     route(ToolbarButton974, &QToolButton::clicked, &TForm1::ToolbarButton974Click);
     route(ToolbarButton973, &QToolButton::clicked, &TForm1::ToolbarButton973Click);
+
+    // Java navigation: the tree shows the result of the last run, of a
+    // project scan, or (on first showing the page) the one the fields name.
+    // Connected after the routes above, so these run once the run or scan is over.
+    connect(Compile2, &QAction::triggered, this, [this] { guarded([this] { showJavaResultTree(outputFolderToOpen()); }); });
+    connect(ScanProfectDirecftory1, &QAction::triggered, this, [this] {
+        guarded([this] { showJavaResultTree(m_projectScanFolder); });
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheet5 && JavaNavigation1->treeFolder().isEmpty())
+            guarded([this] { showJavaResultTree(outputFolderToOpen()); });
+    });
+}
+
+void TForm1::showJavaResultTree(const QString &outputFolder)
+{
+    if (outputFolder.isEmpty())
+        return;
+    const QString result = outputFolder + QLatin1Char('/') + pipeline::ResultFolderName(JvDirectoryEdit2->path());
+    if (QFileInfo(result).isDir())
+        JavaNavigation1->showResultFolder(result);
+    else if (QFileInfo(outputFolder).isDir())
+        JavaNavigation1->showResultFolder(outputFolder);
 }
 
 // --- start-up and shutdown ------------------------------------------------------
@@ -844,6 +868,7 @@ void TForm1::SpeedButton10Click()
     const ScanSession scan(*this, ListBox1, ScanSession::Rows::Refill);
     const QString projectFolder = DeriveOutputFolder();
     const QString folder = QFileInfo(projectFolder).isDir() ? projectFolder : m_dialogs->selectDirectory(this);
+    m_projectScanFolder = folder;
     if (!folder.isEmpty())
         runSearch(folder, QStringLiteral("*.java"), ListBox1, RowText::BelowFolder);
 }

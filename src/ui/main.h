@@ -58,6 +58,8 @@ class UrlLabel;
 
 namespace veltrum::ui {
 
+class JavaNavigation;
+
 using widgets::AlignPanel;
 using widgets::CollapsibleGroupBox;
 using widgets::PathEdit;
@@ -147,6 +149,10 @@ public:
     QsciLexerJavaScript *SynJScriptSyn1;
     QWidget *Dock972, *Toolbar972;
     QToolButton *ToolbarButton974, *ToolbarButton973;
+
+    // The Java editor's navigation: declarations, places visited, uses, and
+    // the result's tree beside the list (javanavigation.h).
+    JavaNavigation *JavaNavigation1 = nullptr;
 
     // Page "Options"
     CollapsibleGroupBox *JvgGroupBox1;
@@ -331,6 +337,11 @@ private:
     // The Java list's row whose file the editor shows.
     QPersistentModelIndex m_javaListRow;
     bool m_shownOnce = false;
+
+    // Java navigation: the result under this folder goes into the tree.
+    void showJavaResultTree(const QString &outputFolder);
+    // The folder the last project scan searched.
+    QString m_projectScanFolder;
 
     std::function<bool(const QUrl &)> m_openUrl;
     // Set when a run ends; the fields' next change forgets it.
