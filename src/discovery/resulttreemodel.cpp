@@ -1,6 +1,7 @@
 #include "discovery/resulttreemodel.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -28,6 +29,20 @@ QFileInfoList entriesOf(const QString &folder)
 {
     return QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
                                       QDir::Name | QDir::IgnoreCase | QDir::DirsFirst);
+}
+
+// The one folder inside a folder that holds nothing else; empty otherwise.
+// Reads at most two entries, so a package of 25,000 classes costs no listing.
+QString loneSubfolder(const QString &folder)
+{
+    QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (!it.hasNext())
+        return {};
+    const QString first = it.next();
+    const bool isDir = it.fileInfo().isDir();
+    if (it.hasNext() || !isDir)
+        return {};
+    return first;
 }
 
 bool isSmaliFolder(const QString &name)
@@ -109,11 +124,9 @@ void ResultTreeModel::fill(Node *node) const
             if (node->packages) {
                 // A package that holds only one package and nothing else is
                 // shown as one with it ("com.example.app").
-                QFileInfoList inside = entriesOf(child->path);
-                while (inside.size() == 1 && inside.first().isDir()) {
-                    child->name += QLatin1Char('.') + inside.first().fileName();
-                    child->path = inside.first().absoluteFilePath();
-                    inside = entriesOf(child->path);
+                for (QString lone = loneSubfolder(child->path); !lone.isEmpty(); lone = loneSubfolder(lone)) {
+                    child->name += QLatin1Char('.') + QFileInfo(lone).fileName();
+                    child->path = QFileInfo(lone).absoluteFilePath();
                 }
             }
         } else if (node->packages && entry.suffix() == QLatin1String("java")) {

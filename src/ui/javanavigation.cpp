@@ -20,7 +20,6 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStackedWidget>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTabBar>
@@ -28,7 +27,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace veltrum::ui {
 
@@ -72,6 +70,35 @@ bool isTextFile(const QString &path)
     return file.open(QIODevice::ReadOnly) && !file.read(8192).contains('\0');
 }
 
+// A tab bar over the page it picks, laid out at once on every resize (no
+// QLayout, whose work waits for the event loop): the splitter and the pane
+// toggles size the designed list directly, as before it had company.
+class LeftPane : public QWidget
+{
+public:
+    explicit LeftPane(QWidget *parent) : QWidget(parent), tabs(new QTabBar(this)) {}
+
+    void layoutPages()
+    {
+        const int bar = tabs->sizeHint().height();
+        tabs->setGeometry(0, 0, width(), bar);
+        for (int i = 0; i < pages.size(); ++i) {
+            pages.at(i)->setGeometry(0, bar, width(), qMax(0, height() - bar));
+            pages.at(i)->setVisible(i == tabs->currentIndex());
+        }
+    }
+
+    QTabBar *tabs;
+    QList<QWidget *> pages;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        layoutPages();
+    }
+};
+
 enum UseColumn { UseFile, UseLine, UseText };
 constexpr int kPlaceRole = Qt::UserRole + 1;
 
@@ -109,12 +136,10 @@ void JavaNavigation::buildLeftPane(const Parts &parts)
     // A bare tab bar over a stacked widget keeps the designed list exactly as
     // wide as the pane, so the splitter and the pane toggles size it as before.
     QWidget *row = parts.list->parentWidget();
-    m_leftPane = new QWidget(row);
+    auto *pane = new LeftPane(row);
+    m_leftPane = pane;
     m_leftPane->setObjectName(QStringLiteral("JavaLeftPane"));
-    auto *layout = new QVBoxLayout(m_leftPane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_tabs = new QTabBar(m_leftPane);
+    m_tabs = pane->tabs;
     m_tabs->setObjectName(QStringLiteral("JavaLeftTabs"));
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
@@ -123,13 +148,11 @@ void JavaNavigation::buildLeftPane(const Parts &parts)
     m_tabs->addTab(QStringLiteral("Uses"));
     m_tabs->setTabToolTip(PackagesTab, QStringLiteral("The result's packages, smali and resources"));
     m_tabs->setTabToolTip(UsesTab, QStringLiteral("Uses of a type (Shift+F12)"));
-    m_stack = new QStackedWidget(m_leftPane);
-    layout->addWidget(m_tabs);
-    layout->addWidget(m_stack, 1);
 
-    m_stack->addWidget(parts.list);
+    parts.list->setParent(pane);
+    pane->pages << parts.list;
 
-    m_tree = new QTreeView(m_stack);
+    m_tree = new QTreeView(pane);
     m_tree->setObjectName(QStringLiteral("JavaTree"));
     m_tree->setHeaderHidden(true);
     // Rows of one height let the view skip measuring every row of a big package.
@@ -139,7 +162,7 @@ void JavaNavigation::buildLeftPane(const Parts &parts)
     auto *icons = new TreeIcons(this);
     icons->setSourceModel(m_model);
     m_tree->setModel(icons);
-    m_stack->addWidget(m_tree);
+    pane->pages << m_tree;
     // A click opens a file; so does Enter, and the activation a style sends
     // with a click is not a second opening (nor a second question).
     connect(m_tree, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -151,14 +174,14 @@ void JavaNavigation::buildLeftPane(const Parts &parts)
             m_guarded([this, index] { treeActivated(index); });
     });
 
-    m_uses = new QTreeWidget(m_stack);
+    m_uses = new QTreeWidget(pane);
     m_uses->setObjectName(QStringLiteral("JavaUses"));
     m_uses->setRootIsDecorated(false);
     m_uses->setUniformRowHeights(true);
     m_uses->setFrameShape(QFrame::NoFrame);
     m_uses->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Line"), QStringLiteral("Text")});
     m_uses->header()->setStretchLastSection(true);
-    m_stack->addWidget(m_uses);
+    pane->pages << m_uses;
     connect(m_uses, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         m_clickClock.start();
         m_guarded([this, item] { openPlace(item->data(0, kPlaceRole).value<SourcePlace>()); });
@@ -168,7 +191,11 @@ void JavaNavigation::buildLeftPane(const Parts &parts)
             m_guarded([this, item] { openPlace(item->data(0, kPlaceRole).value<SourcePlace>()); });
     });
 
-    connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    connect(m_tabs, &QTabBar::currentChanged, pane, &LeftPane::layoutPages);
+    // A hidden page gets its resize event only when it shows; the toggles
+    // and the bar size the pane while it may be hidden.
+    connect(parts.splitter, &widgets::CollapsibleSplitter::sizedWidthChanged, pane, &LeftPane::layoutPages);
+    pane->layoutPages();
     parts.splitter->setFillingPane(m_leftPane);
 }
 

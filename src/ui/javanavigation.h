@@ -14,7 +14,6 @@
 
 class QAction;
 class QLabel;
-class QStackedWidget;
 class QTabBar;
 class QThread;
 class QTreeView;
@@ -131,7 +130,6 @@ private:
 
     QWidget *m_leftPane = nullptr;
     QTabBar *m_tabs = nullptr;
-    QStackedWidget *m_stack = nullptr;
     QTreeView *m_tree = nullptr;
     discovery::ResultTreeModel *m_model = nullptr;
     QTreeWidget *m_uses = nullptr;
