@@ -99,7 +99,9 @@ protected:
     }
 };
 
-enum UseColumn { UseFile, UseLine, UseText };
+// The pane is narrow: the file's name and line, then the line's text; the
+// whole path in the tooltip.
+enum UseColumn { UsePlace, UseText };
 constexpr int kPlaceRole = Qt::UserRole + 1;
 
 } // namespace
@@ -179,7 +181,7 @@ void JavaNavigation::buildLeftPane(const Parts &parts)
     m_uses->setRootIsDecorated(false);
     m_uses->setUniformRowHeights(true);
     m_uses->setFrameShape(QFrame::NoFrame);
-    m_uses->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Line"), QStringLiteral("Text")});
+    m_uses->setHeaderLabels({QStringLiteral("Where"), QStringLiteral("Text")});
     m_uses->header()->setStretchLastSection(true);
     pane->pages << m_uses;
     connect(m_uses, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
@@ -448,10 +450,10 @@ void JavaNavigation::addUses(int generation, const QList<SearchHit> &batch)
     QList<QTreeWidgetItem *> items;
     for (const SearchHit &hit : batch) {
         auto *item = new QTreeWidgetItem;
-        item->setText(UseFile, QDir(m_usesRoot).relativeFilePath(hit.path));
-        item->setText(UseLine, QString::number(hit.line));
+        item->setText(UsePlace, QStringLiteral("%1:%2").arg(QFileInfo(hit.path).fileName()).arg(hit.line));
         item->setText(UseText, hit.text.trimmed());
-        item->setToolTip(UseFile, QDir::toNativeSeparators(hit.path));
+        item->setToolTip(UsePlace, QDir::toNativeSeparators(hit.path));
+        item->setToolTip(UseText, QDir::toNativeSeparators(QDir(m_usesRoot).relativeFilePath(hit.path)));
         item->setData(0, kPlaceRole, QVariant::fromValue(SourcePlace{hit.path, hit.line - 1, hit.matchStart, hit.matchLength}));
         items << item;
     }
@@ -466,8 +468,7 @@ void JavaNavigation::usesEnded(int generation, const discovery::SearchSummary &s
     QSet<QString> files;
     for (const SearchHit &hit : std::as_const(m_usesHits))
         files.insert(hit.path);
-    m_uses->resizeColumnToContents(UseFile);
-    m_uses->resizeColumnToContents(UseLine);
+    m_uses->resizeColumnToContents(UsePlace);
     setMessage(summary.error.isEmpty()
                    ? QStringLiteral("%1 uses of %2 in %3 files%4")
                          .arg(m_usesHits.size())

@@ -260,9 +260,10 @@ TEST_F(JavaNavigationTest, ShiftF12FindsUses)
     EXPECT_EQ(found.at(0).at(0).toString(), "com.ex.util.Helper");
     QStringList rows;
     for (int r = 0; r < nav->uses()->topLevelItemCount(); ++r)
-        rows << nav->uses()->topLevelItem(r)->text(0) + ':' + nav->uses()->topLevelItem(r)->text(1);
-    EXPECT_EQ(rows, (QStringList{"com/ex/app/Main.java:4", "com/ex/app/Main.java:8", "com/ex/util/Helper.java:3",
-                                 "com/ex/util/Helper.java:4", "com/ex/util/Helper.java:5"}));
+        rows << nav->uses()->topLevelItem(r)->text(0) + ' ' + nav->uses()->topLevelItem(r)->text(1);
+    EXPECT_EQ(rows, (QStringList{"Main.java:4 import com.ex.util.Helper;", "Main.java:8 Helper.make();",
+                                 "Helper.java:3 public class Helper {", "Helper.java:4 public static Helper make() {",
+                                 "Helper.java:5 return new Helper();"}));
     EXPECT_EQ(nav->tabs()->currentIndex(), int(JavaNavigation::UsesTab));
     EXPECT_EQ(nav->statusMessage(), "5 uses of com.ex.util.Helper in 2 files");
 
