@@ -356,10 +356,21 @@ NameLookup JavaNameResolver::declarationAt(int line, int column) const
         return result;
     }
     const QString word = s.tokenText(token).toString();
+    if (JavaSource::isKeyword(word)) {
+        result.message = QStringLiteral("%1 is a Java keyword").arg(word);
+        return result;
+    }
     QStringList chain;
-    for (int j = token; s.isSymbol(j - 1, QLatin1Char('.')) && s.isIdentifier(j - 2); j -= 2)
-        chain.prepend(s.tokenText(j - 2).toString());
-    const bool call = s.isSymbol(token + 1, QLatin1Char('('));
+    int first = token;
+    for (; s.isSymbol(first - 1, QLatin1Char('.')) && s.isIdentifier(first - 2); first -= 2)
+        chain.prepend(s.tokenText(first - 2).toString());
+    if (s.isSymbol(first - 1, QLatin1Char('.'))) {
+        // After a call or a cast: the type of that expression is not read here.
+        result.message = QStringLiteral("Cannot tell the type of the expression before %1").arg(word);
+        return result;
+    }
+    // "new Name(": the class, not a method.
+    const bool call = s.isSymbol(token + 1, QLatin1Char('(')) && s.tokenText(first - 1) != QLatin1String("new");
 
     if (chain.isEmpty()) {
         // A declaration's own name: there already.
@@ -414,6 +425,9 @@ NameLookup JavaNameResolver::declarationAt(int line, int column) const
     const int qualifierToken = token - 2;
     if (chain.size() == 1 && chain.first() == QLatin1String("this")) {
         owner = enclosingTypeLookup(token);
+    } else if (chain.size() >= 2 && chain.last() == QLatin1String("this")) {
+        // Outer.this.member, from an inner class.
+        owner = resolveType(chain.mid(0, chain.size() - 1).join(QLatin1Char('.')));
     } else if (chain.size() == 1 && chain.first() == QLatin1String("super")) {
         const int t = s.enclosingType(token);
         if (t >= 0)

@@ -43,6 +43,13 @@ const QSet<QString> &nonTypeKeywords()
 
 } // namespace
 
+bool JavaSource::isKeyword(QStringView word)
+{
+    static const QSet<QString> primitives{"void", "boolean", "byte", "char", "short", "int", "long", "float", "double"};
+    const QString w = word.toString();
+    return nonTypeKeywords().contains(w) || modifiers().contains(w) || primitives.contains(w);
+}
+
 JavaSource::JavaSource(QString text) : m_text(std::move(text))
 {
     m_lineStarts.append(0);
@@ -293,6 +300,17 @@ void JavaSource::outline()
         declaration.depth = m_depth[i];
         declaration.parens = m_parens[i];
         declaration.type = typeEndingAt(i - 1);
+        if (!call && declaration.type.isEmpty() && isSymbol(i - 1, QLatin1Char(',')) && !isSymbol(i + 1, QLatin1Char(')'))
+            && !m_declarations.isEmpty()) {
+            // "int a = 0, b = 1": a later declarator of the same statement.
+            const JavaDeclaration &previous = m_declarations.back();
+            bool sameStatement = !previous.isMethod && m_enclosingBrace[previous.nameToken] == m_enclosingBrace[i]
+                                 && m_parens[previous.nameToken] == m_parens[i];
+            for (int j = previous.nameToken; sameStatement && j < i; ++j)
+                sameStatement = !isSymbol(j, QLatin1Char(';')) && !isSymbol(j, QLatin1Char('{'));
+            if (sameStatement)
+                declaration.type = previous.type;
+        }
         if (call) {
             // A method or a constructor belongs to a type body directly.
             const int brace = m_enclosingBrace[i];

@@ -76,6 +76,9 @@ public:
     int enclosingBrace(int token) const { return m_enclosingBrace.value(token, -1); }
     int matchingBrace(int openToken) const { return m_matchingBrace.value(openToken, -1); }
 
+    // Reserved words, primitive types and the literals true, false, null.
+    static bool isKeyword(QStringView word);
+
     // 0-based line and column (QString units) of a text offset.
     void lineColumn(int offset, int *line, int *column) const;
     // The text offset of a 0-based line and column; clamped to the text.

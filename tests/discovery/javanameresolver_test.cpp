@@ -38,16 +38,17 @@ public class Main extends Base {
         Smali s;
         int v = Sibling.VALUE;
         com.ex.util.Helper.make();
+        helper.toString().length();
         String t = "Helper.make()"; // Helper in a comment
         missing();
         List<Item> items = null;
         items.size();
     }
 
-    void local() { int k = COUNT; }
+    void local() { int k = COUNT, m = k; Item first = null, second = first; second.name = ""; }
 
-    static class Inner {
-        void go() {}
+    class Inner {
+        void go() { Main.this.local(); }
     }
 }
 )java";
@@ -111,13 +112,16 @@ const Case kCases[] = {
     {"item.name", "name", "com/ex/model/Item.java", "String name;", ""},
     {"run(Item item)", "Item", "com/ex/model/Item.java", "class Item", ""},
     {"inner.go()", "go", "com/ex/app/Main.java", "void go()", ""},
-    {"Inner inner", "Inner", "com/ex/app/Main.java", "static class Inner", ""},
+    {"Inner inner", "Inner", "com/ex/app/Main.java", "class Inner", ""},
+    {"Main.this.local()", "local", "com/ex/app/Main.java", "void local()", ""},
     {"this.run(null)", "run", "com/ex/app/Main.java", "void run(", ""},
     {"setup();", "setup", "com/ex/app/Base.java", "void setup()", ""},
     {"Sibling.VALUE", "Sibling", "com/ex/app/Sibling.java", "class Sibling", ""},
     {"Sibling.VALUE", "VALUE", "com/ex/app/Sibling.java", "int VALUE =", ""},
     {"com.ex.util.Helper.make()", "Helper", "com/ex/util/Helper.java", "class Helper", ""},
     {"int k = COUNT", "COUNT", "com/ex/app/Main.java", "int COUNT =", ""},
+    {"second.name", "name", "com/ex/model/Item.java", "String name;", ""},
+    {"second.name", "second", "com/ex/app/Main.java", "second = first", ""},
     {"inner.go()", "inner", "com/ex/app/Main.java", "Inner inner =", ""},
     {"Activity a = null", "Activity", "", "", "android.app.Activity is not in this result"},
     {"a.finish()", "finish", "", "", "android.app.Activity is not in this result"},
@@ -127,6 +131,9 @@ const Case kCases[] = {
     {"List<Item>", "List", "", "", "List is not in this result"},
     {"items.size()", "size", "", "", "List is not in this result"},
     {"Helper in a comment", "comment", "", "", "No name at the caret"},
+    {"new Inner()", "Inner", "com/ex/app/Main.java", "class Inner", ""},
+    {"toString().length()", "length", "", "", "Cannot tell the type of the expression before length"},
+    {"public void run", "public", "", "", "public is a Java keyword"},
 };
 
 TEST_F(JavaNameResolverTest, FindsDeclarationsAndSaysWhyNot)
