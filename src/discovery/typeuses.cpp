@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -96,79 +95,31 @@ SearchQuery TypeUsesQuery(const QString &sourcesRoot, const TypeName &type)
     return query;
 }
 
-namespace {
-
-#ifndef VELTRUM_HAVE_TEXT_SEARCH
-// Until the text search engine is part of the build, the chosen files are
-// searched here: whole words, match case, the first match of each line.
-SearchSummary searchFiles(const QStringList &files, const QString &word, const TextSearch::HitSink &sink,
-                          const std::atomic_bool &stop)
-{
-    QElapsedTimer clock;
-    clock.start();
-    SearchSummary summary;
-    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
-    for (const QString &path : files) {
-        if (stop) {
-            summary.stopped = true;
-            break;
-        }
-        ++summary.filesSearched;
-        const QStringList lines = ReadJavaText(path).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        QList<SearchHit> batch;
-        for (int l = 0; l < lines.size(); ++l) {
-            const QString &line = lines.at(l);
-            for (qsizetype at = line.indexOf(word); at >= 0; at = line.indexOf(word, at + 1)) {
-                const qsizetype end = at + word.size();
-                if ((at > 0 && isWordChar(line.at(at - 1))) || (end < line.size() && isWordChar(line.at(end))))
-                    continue;
-                SearchHit hit;
-                hit.path = path;
-                hit.line = l + 1;
-                hit.column = int(line.left(at).toUtf8().size()) + 1;
-                hit.text = line;
-                hit.matchStart = int(at);
-                hit.matchLength = int(word.size());
-                batch << hit;
-                break;
-            }
-        }
-        if (!batch.isEmpty()) {
-            ++summary.filesWithHits;
-            summary.hits += batch.size();
-            summary.keptHits += batch.size();
-            sink(batch);
-        }
-    }
-    summary.milliseconds = clock.elapsed();
-    return summary;
-}
-#endif
-
-} // namespace
-
 SearchSummary FindTypeUses(const QString &sourcesRoot, const TypeName &type, const TextSearch::HitSink &sink,
                            const std::atomic_bool &stop)
 {
     const QStringList files = FilesThatMaySeeType(sourcesRoot, type, stop);
-#ifdef VELTRUM_HAVE_TEXT_SEARCH
     const QSet<QString> chosen(files.cbegin(), files.cend());
-    SearchQuery query = TypeUsesQuery(sourcesRoot, type);
+    const SearchQuery query = TypeUsesQuery(sourcesRoot, type);
     // The engine reads the whole of src/ on every core; the hits outside
-    // the files that can see the type are some other type of that name.
+    // the files that can see the type belong to some other type of that name.
+    qint64 kept = 0;
+    QSet<QString> keptFiles;
     SearchSummary summary = TextSearch::run(query, [&](const QList<SearchHit> &batch) {
-        QList<SearchHit> kept;
+        QList<SearchHit> mine;
         for (const SearchHit &hit : batch) {
-            if (chosen.contains(hit.path))
-                kept << hit;
+            if (chosen.contains(hit.path)) {
+                mine << hit;
+                keptFiles.insert(hit.path);
+            }
         }
-        if (!kept.isEmpty())
-            sink(kept);
+        kept += mine.size();
+        if (!mine.isEmpty())
+            sink(mine);
     }, stop);
+    summary.hits = summary.keptHits = kept;
+    summary.filesWithHits = keptFiles.size();
     return summary;
-#else
-    return searchFiles(files, type.simpleName(), sink, stop);
-#endif
 }
 
 } // namespace veltrum::discovery
