@@ -254,6 +254,20 @@ void JavaNavigation::noteShownFile()
     if (!now.path.isEmpty())
         m_history.recordJump(m_shown, now);
     m_shown = now;
+    selectInTree(now.path);
+}
+
+void JavaNavigation::selectInTree(const QString &path)
+{
+    if (path.isEmpty() || m_model->rootFolder().isEmpty())
+        return;
+    const QModelIndex found = m_model->indexForPath(path);
+    if (!found.isValid())
+        return;
+    auto *proxy = static_cast<QIdentityProxyModel *>(m_tree->model());
+    const QModelIndex shown = proxy->mapFromSource(found);
+    m_tree->setCurrentIndex(shown);
+    m_tree->scrollTo(shown);
 }
 
 bool JavaNavigation::showPlace(const SourcePlace &place)
@@ -279,6 +293,7 @@ bool JavaNavigation::showPlace(const SourcePlace &place)
     m_editor->ensureLineVisible(line);
     m_editor->setFocus();
     m_shown = currentPlace();
+    selectInTree(m_shown.path);
     return true;
 }
 

@@ -117,6 +117,8 @@ private:
     // Notes a file shown by any other command (the list, the open dialog),
     // so the way back leads to the file before it.
     void noteShownFile();
+    // The tree's row of the file shown, its folders opened.
+    void selectInTree(const QString &path);
     void treeActivated(const QModelIndex &index);
     void addUses(int generation, const QList<discovery::SearchHit> &batch);
     void usesEnded(int generation, const discovery::SearchSummary &summary);

@@ -226,6 +226,8 @@ TEST_F(JavaNavigationTest, TreeShowsTheResultAndOpensFiles)
     EXPECT_EQ(currentFile(), helper());
     press(Qt::ALT | Qt::Key_Left);
     EXPECT_EQ(currentFile(), main());
+    // The tree follows the file shown.
+    EXPECT_EQ(nav->tree()->currentIndex().data(ResultTreeModel::PathRole).toString(), main());
 
     const QModelIndex res = model->index(1, 0);
     nav->tree()->expand(res);
