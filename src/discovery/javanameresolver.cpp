@@ -346,6 +346,36 @@ NameLookup JavaNameResolver::findMember(const TypeLookup &type, const QString &m
     return result;
 }
 
+std::optional<TypeLookup> JavaNameResolver::fieldType(const TypeLookup &type, const QString &field, int hops) const
+{
+    std::shared_ptr<JavaNameResolver> other;
+    const JavaNameResolver *in = this;
+    if (type.path != m_path) {
+        bool ok = false;
+        const QString text = ReadJavaText(type.path, &ok);
+        if (!ok)
+            return std::nullopt;
+        other = std::make_shared<JavaNameResolver>(type.path, text);
+        in = other.get();
+    }
+    const JavaSource &s = *in->m_source;
+    for (const JavaTypeDeclaration &t : s.types()) {
+        if (t.nameInFile != type.nameInFile)
+            continue;
+        for (const JavaDeclaration &d : s.declarations()) {
+            if (!d.isMethod && d.name == field && d.parens == 0 && s.enclosingBrace(d.nameToken) == t.bodyOpen)
+                return in->resolveType(d.type);
+        }
+        if (t.superclass.isEmpty() || hops >= kMaxHops)
+            return std::nullopt;
+        const TypeLookup superclass = in->resolveType(t.superclass);
+        if (!superclass.found())
+            return std::nullopt;
+        return in->fieldType(superclass, field, hops + 1);
+    }
+    return std::nullopt;
+}
+
 NameLookup JavaNameResolver::declarationAt(int line, int column) const
 {
     const JavaSource &s = *m_source;
@@ -421,25 +451,47 @@ NameLookup JavaNameResolver::declarationAt(int line, int column) const
             return result;
         }
     }
+    // The qualifier's first part: this, super, a variable, or the longest
+    // run of names that is a type; each field after it leads to its type.
     TypeLookup owner;
-    const int qualifierToken = token - 2;
-    if (chain.size() == 1 && chain.first() == QLatin1String("this")) {
+    const int firstToken = token - 2 * int(chain.size());
+    qsizetype used = 1;
+    if (chain.first() == QLatin1String("this")) {
         owner = enclosingTypeLookup(token);
-    } else if (chain.size() >= 2 && chain.last() == QLatin1String("this")) {
-        // Outer.this.member, from an inner class.
-        owner = resolveType(chain.mid(0, chain.size() - 1).join(QLatin1Char('.')));
-    } else if (chain.size() == 1 && chain.first() == QLatin1String("super")) {
+    } else if (chain.first() == QLatin1String("super")) {
         const int t = s.enclosingType(token);
         if (t >= 0)
             owner = resolveType(s.types().at(t).superclass);
-    } else if (const JavaDeclaration *variable = chain.size() == 1 ? visibleVariable(chain.first(), qualifierToken) : nullptr) {
+    } else if (const JavaDeclaration *variable = visibleVariable(chain.first(), firstToken)) {
         owner = resolveType(variable->type);
     } else {
-        owner = resolveType(chain.join(QLatin1Char('.')));
-        if (!owner.found() && !startsUpper(chain.last()) && owner.qualifiedName == chain.join(QLatin1Char('.'))) {
-            result.message = QStringLiteral("Cannot tell the type of %1").arg(chain.join(QLatin1Char('.')));
+        used = 0;
+        for (qsizetype n = chain.size(); n >= 1 && !used; --n) {
+            const TypeLookup type = resolveType(chain.mid(0, n).join(QLatin1Char('.')));
+            if (type.found()) {
+                owner = type;
+                used = n;
+            }
+        }
+        if (!used) {
+            owner = resolveType(chain.join(QLatin1Char('.')));
+            used = chain.size();
+            if (!owner.found() && !startsUpper(chain.last()) && owner.qualifiedName == chain.join(QLatin1Char('.'))) {
+                result.message = QStringLiteral("Cannot tell the type of %1").arg(chain.join(QLatin1Char('.')));
+                return result;
+            }
+        }
+    }
+    for (qsizetype i = used; i < chain.size() && owner.found(); ++i) {
+        // Outer.this: the outer class itself.
+        if (chain.at(i) == QLatin1String("this"))
+            continue;
+        const std::optional<TypeLookup> next = fieldType(owner, chain.at(i), 0);
+        if (!next) {
+            result.message = QStringLiteral("Cannot tell the type of %1").arg(chain.mid(0, i + 1).join(QLatin1Char('.')));
             return result;
         }
+        owner = *next;
     }
     if (owner.qualifiedName.isEmpty()) {
         result.message = QStringLiteral("Cannot tell the type of %1").arg(chain.join(QLatin1Char('.')));

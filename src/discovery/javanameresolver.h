@@ -84,6 +84,8 @@ private:
     std::optional<SourcePlace> placeOf(int token) const;
     bool isTypeBody(int braceToken) const;
     NameLookup findMember(const TypeLookup &type, const QString &member, bool call, int hops) const;
+    // The declared type of a field of the type or its superclasses.
+    std::optional<TypeLookup> fieldType(const TypeLookup &type, const QString &field, int hops) const;
     // Why a type is no place to go: smali only, or not in the result.
     QString missingTypeText(const QString &qualifiedName) const;
 

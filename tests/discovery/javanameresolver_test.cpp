@@ -39,6 +39,8 @@ public class Main extends Base {
         int v = Sibling.VALUE;
         com.ex.util.Helper.make();
         helper.toString().length();
+        this.helper.help(2);
+        Main.this.helper.help(3);
         String t = "Helper.make()"; // Helper in a comment
         missing();
         List<Item> items = null;
@@ -114,6 +116,9 @@ const Case kCases[] = {
     {"inner.go()", "go", "com/ex/app/Main.java", "void go()", ""},
     {"Inner inner", "Inner", "com/ex/app/Main.java", "class Inner", ""},
     {"Main.this.local()", "local", "com/ex/app/Main.java", "void local()", ""},
+    {"this.helper.help(2)", "help", "com/ex/util/Helper.java", "void help(", ""},
+    {"Main.this.helper.help(3)", "help", "com/ex/util/Helper.java", "void help(", ""},
+    {"this.helper.help(2)", "helper", "com/ex/app/Main.java", "Helper helper =", ""},
     {"this.run(null)", "run", "com/ex/app/Main.java", "void run(", ""},
     {"setup();", "setup", "com/ex/app/Base.java", "void setup()", ""},
     {"Sibling.VALUE", "Sibling", "com/ex/app/Sibling.java", "class Sibling", ""},
