@@ -7,6 +7,19 @@ bool NavigationHistory::samePlace(const SourcePlace &a, const SourcePlace &b)
     return a.path == b.path && a.line == b.line && a.column == b.column;
 }
 
+void NavigationHistory::noteLeaving(const SourcePlace &leaving)
+{
+    SourcePlace &entry = m_places[m_index];
+    if (leaving.path.isEmpty() || leaving.path != entry.path)
+        return;
+    // A caret still on the name the jump selected keeps the entry, so coming
+    // back selects the name again.
+    if (leaving.line == entry.line && leaving.column >= entry.column
+        && leaving.column <= entry.column + entry.length)
+        return;
+    entry = leaving;
+}
+
 void NavigationHistory::recordJump(const SourcePlace &from, const SourcePlace &to)
 {
     if (m_index >= 0)
@@ -15,7 +28,7 @@ void NavigationHistory::recordJump(const SourcePlace &from, const SourcePlace &t
         // The current entry becomes the exact place left; a file shown by
         // other means (the list, the open dialog) gets an entry of its own.
         if (m_index >= 0 && m_places.at(m_index).path == from.path)
-            m_places[m_index] = from;
+            noteLeaving(from);
         else
             m_places.append(from);
     }
@@ -43,8 +56,7 @@ void NavigationHistory::wentBack(const SourcePlace &leaving)
 {
     if (!canGoBack())
         return;
-    if (!leaving.path.isEmpty() && leaving.path == m_places.at(m_index).path)
-        m_places[m_index] = leaving;
+    noteLeaving(leaving);
     --m_index;
 }
 
@@ -52,8 +64,7 @@ void NavigationHistory::wentForward(const SourcePlace &leaving)
 {
     if (!canGoForward())
         return;
-    if (!leaving.path.isEmpty() && leaving.path == m_places.at(m_index).path)
-        m_places[m_index] = leaving;
+    noteLeaving(leaving);
     ++m_index;
 }
 

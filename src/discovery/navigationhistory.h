@@ -11,7 +11,8 @@ namespace veltrum::discovery {
 // The places the Java editor has been, browser-style: a jump records where
 // it left and where it landed, going back and forward walks the list, and a
 // new jump after going back drops what lay ahead. Only path, line and column
-// count; the selection length is carried along.
+// tell places apart; the length of the name a jump selected is kept, so a
+// return selects it again.
 class NavigationHistory
 {
 public:
@@ -37,6 +38,8 @@ public:
 
 private:
     static bool samePlace(const SourcePlace &a, const SourcePlace &b);
+    // The current entry becomes the place left, unless that is on its name.
+    void noteLeaving(const SourcePlace &leaving);
     void trim();
 
     QList<SourcePlace> m_places;

@@ -302,7 +302,10 @@ bool JavaNavigation::openPlace(const SourcePlace &place)
     const SourcePlace from = currentPlace();
     if (!showPlace(place))
         return false;
-    m_history.recordJump(from, currentPlace());
+    SourcePlace to = place;
+    to.path = m_pane->filePath();
+    to.line = qMin(place.line, qMax(0, m_editor->lines() - 1));
+    m_history.recordJump(from, to);
     return true;
 }
 

@@ -9,15 +9,15 @@ using veltrum::discovery::SourcePlace;
 
 namespace {
 
-// "b7" is file b, line 7.
+// "b7" is file b, line 7; "b7+4" also selects four characters there.
 SourcePlace at(const QString &name)
 {
-    return {name.left(1), name.mid(1).toInt(), 0, 0};
+    return {name.left(1), name.mid(1).section('+', 0, 0).toInt(), 0, name.section('+', 1).toInt()};
 }
 
 QString name(const SourcePlace &place)
 {
-    return place.path + QString::number(place.line);
+    return place.path + QString::number(place.line) + (place.length ? '+' + QString::number(place.length) : QString());
 }
 
 struct Case
@@ -39,6 +39,8 @@ const Case kCases[] = {
     {"the place left within the same file is kept", 50, {"a3>b7", "b9>c1", "<"}, {"b9"}, {"a3", "b9", "c1"}},
     {"going back remembers where it left", 50, {"a3>b7", "<b12", ">"}, {"a3", "b12"}, {"a3", "b12"}},
     {"a file shown by other means gets its own entry", 50, {"a3>b7", "x5>c1", "<", "<"}, {"x5", "b7"}, {"a3", "b7", "x5", "c1"}},
+    {"a caret on the selected name keeps the entry", 50, {"a3>b7+4", "<b7", ">"}, {"a3", "b7+4"}, {"a3", "b7+4"}},
+    {"a caret moved off the name replaces the entry", 50, {"a3>b7+4", "<b9", ">"}, {"a3", "b9"}, {"a3", "b9"}},
     {"nothing to go back to", 50, {"<", ">"}, {"-", "-"}, {}},
     {"a jump to where it stands adds nothing", 50, {"a3>a3"}, {}, {"a3"}},
     {"the oldest places go first", 3, {"a1>b1", "b1>c1", "c1>d1", "<", "<", "<"}, {"c1", "b1", "-"}, {"b1", "c1", "d1"}},

@@ -133,6 +133,7 @@ TEST_F(JavaNavigationTest, F12OpensTheDeclarationAndAltLeftReturns)
     press(Qt::ALT | Qt::Key_Right);
     EXPECT_EQ(currentFile(), helper());
     EXPECT_EQ(caret().first, 3);
+    EXPECT_EQ(form->SynEdit1->selectedText(), "make");
 
     // F12 on a type name: the declaring file at its class declaration.
     press(Qt::ALT | Qt::Key_Left);
