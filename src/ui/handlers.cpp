@@ -246,28 +246,43 @@ void TForm1::wireHandlers()
     route(ToolbarButton974, &QToolButton::clicked, &TForm1::ToolbarButton974Click);
     route(ToolbarButton973, &QToolButton::clicked, &TForm1::ToolbarButton973Click);
 
-    // Java navigation: the tree shows the result of the last run, of a
-    // project scan, or (on first showing the page) the one the fields name.
-    // Connected after the routes above, so these run once the run or scan is over.
-    connect(Compile2, &QAction::triggered, this, [this] { guarded([this] { showJavaResultTree(outputFolderToOpen()); }); });
+    // Java navigation: the tree shows the latest of the last run's result, a
+    // project scan's folder, and (when the page shows after the fields have
+    // changed) the result the fields name. Connected after the routes above,
+    // so these run once the run or the scan is over.
+    connect(Compile2, &QAction::triggered, this, [this] {
+        guarded([this] { m_javaTreeFromFields = showJavaResultTree(outputFolderToOpen()); });
+    });
     connect(ScanProfectDirecftory1, &QAction::triggered, this, [this] {
         guarded([this] { showJavaResultTree(m_projectScanFolder); });
     });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl1->currentWidget() == TabSheet5 && JavaNavigation1->treeFolder().isEmpty())
-            guarded([this] { showJavaResultTree(outputFolderToOpen()); });
+        if (PageControl1->currentWidget() != TabSheet5)
+            return;
+        guarded([this] {
+            const QString named = javaResultFolder(outputFolderToOpen());
+            if (!named.isEmpty() && named != m_javaTreeFromFields)
+                m_javaTreeFromFields = showJavaResultTree(outputFolderToOpen());
+        });
     });
 }
 
-void TForm1::showJavaResultTree(const QString &outputFolder)
+QString TForm1::javaResultFolder(const QString &outputFolder) const
 {
     if (outputFolder.isEmpty())
-        return;
+        return {};
     const QString result = outputFolder + QLatin1Char('/') + pipeline::ResultFolderName(JvDirectoryEdit2->path());
     if (QFileInfo(result).isDir())
-        JavaNavigation1->showResultFolder(result);
-    else if (QFileInfo(outputFolder).isDir())
-        JavaNavigation1->showResultFolder(outputFolder);
+        return result;
+    return QFileInfo(outputFolder).isDir() ? outputFolder : QString();
+}
+
+QString TForm1::showJavaResultTree(const QString &outputFolder)
+{
+    const QString folder = javaResultFolder(outputFolder);
+    if (!folder.isEmpty())
+        JavaNavigation1->showResultFolder(folder);
+    return folder;
 }
 
 // --- start-up and shutdown ------------------------------------------------------

@@ -338,10 +338,15 @@ private:
     QPersistentModelIndex m_javaListRow;
     bool m_shownOnce = false;
 
-    // Java navigation: the result under this folder goes into the tree.
-    void showJavaResultTree(const QString &outputFolder);
+    // Java navigation: the result below an output folder (or the folder
+    // itself, as a project scan may give any folder); empty when neither is there.
+    QString javaResultFolder(const QString &outputFolder) const;
+    // Shows that in the tree and returns it; a missing one changes nothing.
+    QString showJavaResultTree(const QString &outputFolder);
     // The folder the last project scan searched.
     QString m_projectScanFolder;
+    // The result the fields named when the tree last showed it.
+    QString m_javaTreeFromFields;
 
     std::function<bool(const QUrl &)> m_openUrl;
     // Set when a run ends; the fields' next change forgets it.

@@ -239,6 +239,22 @@ TEST_F(JavaNavigationTest, TreeShowsTheResultAndOpensFiles)
     EXPECT_EQ(currentFile(), main());
 }
 
+// The tree follows the fields to another result when the page shows again.
+TEST_F(JavaNavigationTest, TreeFollowsTheFieldsToAnotherResult)
+{
+    ASSERT_EQ(nav->treeFolder(), result);
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    form->JvDirectoryEdit2->setText(folder.filePath("other.apk"));
+    const QString other = form->DeriveOutputFolder() + "/other";
+    veltrum::test::writeBytes(other + "/src/x/Y.java", "package x;\nclass Y {}\n");
+    form->PageControl1->setCurrentWidget(form->TabSheet5);
+    EXPECT_EQ(nav->treeFolder(), other);
+    // A scan of the project shows its folder (the page stays as it is).
+    form->JvDirectoryEdit2->setText(folder.filePath("app.apk"));
+    form->ScanProfectDirecftory1->trigger();
+    EXPECT_EQ(nav->treeFolder(), result);
+}
+
 // A file opened from the designed list counts as a place visited.
 TEST_F(JavaNavigationTest, FilesFromTheListJoinTheHistory)
 {
