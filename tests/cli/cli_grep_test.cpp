@@ -69,6 +69,8 @@ TEST(CliGrep, PrintsPathLineTextAndExitsZeroOnlyWhenFound)
         {{"grep", "--ignore-case", "--word", "hello", "app/src"}, tree.root(), 0, {"app/src/com/ex/Main.java:3:  String s = \"Hello\";"}},
         {{"grep", "--regex", "w.rld|^class", app + "/src", app + "/res"}, {}, 0,
          {app + "/src/com/ex/Main.java:2:class Main {", app + "/" + xml}},
+        // The searched folder's own name counts: inside src/, "." holds Java.
+        {{"grep", "--kind", "java", "Hello", "."}, app + "/src", 0, {"./com/ex/Main.java:3:  String s = \"Hello\";"}},
         {{"grep", "absent", app}, {}, 1, {}},
         {{"grep", "--kind", "java", "hidden", app}, {}, 1, {}},
     };

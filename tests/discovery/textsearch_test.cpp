@@ -284,7 +284,7 @@ TEST(TextSearch, KeepsAtMostMaxHitsAndCountsTheRest)
     }
 }
 
-// Lines from a four-letter alphabet, so every needle byte is common and the
+// Lines from a small alphabet, so every needle byte is common and the
 // literal search meets near misses, overlaps and matches at line and file ends;
 // the hits must be those of a plain line-by-line search.
 TEST(TextSearch, LiteralsAreFoundAsALineByLineSearchFindsThem)
@@ -297,24 +297,27 @@ TEST(TextSearch, LiteralsAreFoundAsALineByLineSearchFindsThem)
         QByteArray line;
         const int length = int(random() % 40);
         for (int j = 0; j < length; ++j)
-            line += "ab e"[random() % 4];
+            line += "abAB eE"[random() % 7];
         lines << line;
         file += line + '\n';
     }
     file.chop(1);   // the last line without its line break
     tree.write("text.txt", file);
-    for (const char *needle : {"a", "ab", "aab", "b e", "eeee", "abab ", "  a", "e a e", "bbbbbbb"}) {
-        SCOPED_TRACE(needle);
-        QStringList expected;
-        for (int i = 0; i < lines.size(); ++i) {
-            const qsizetype at = lines[i].indexOf(needle);
-            if (at >= 0)
-                expected << QStringLiteral("text.txt:%1:%2:%3:%4").arg(i + 1).arg(at + 1).arg(at).arg(qstrlen(needle));
+    for (const bool matchCase : {true, false}) {
+        for (const char *needle : {"a", "ab", "aab", "b e", "eeee", "abab ", "  a", "e a e", "bbbbbbb", "aBa"}) {
+            SCOPED_TRACE(std::string(needle) + (matchCase ? "" : " ignoring case"));
+            QStringList expected;
+            for (int i = 0; i < lines.size(); ++i) {
+                const qsizetype at = QString::fromLatin1(lines[i]).indexOf(QLatin1String(needle),
+                                                                           0, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+                if (at >= 0)
+                    expected << QStringLiteral("text.txt:%1:%2:%3:%4").arg(i + 1).arg(at + 1).arg(at).arg(qstrlen(needle));
+            }
+            SearchQuery query;
+            query.pattern = needle;
+            query.matchCase = matchCase;
+            EXPECT_EQ(described(search(query, tree.root()).hits, tree.root()), expected);
         }
-        SearchQuery query;
-        query.pattern = needle;
-        query.matchCase = true;
-        EXPECT_EQ(described(search(query, tree.root()).hits, tree.root()), expected);
     }
 }
 
@@ -439,6 +442,26 @@ TEST(TextSearch, StopEndsTheSearchAndSaysSo)
     EXPECT_EQ(never.hits, 0);
 }
 
+TEST(TextSearch, AnExceptionFromTheSinkReachesTheCaller)
+{
+    TextTree tree;
+    writeOrderTree(tree);
+    SearchQuery query;
+    query.pattern = "mark";
+    query.folders = {tree.root()};
+    std::atomic_bool stop = false;
+    int calls = 0;
+    EXPECT_THROW(TextSearch::run(
+                     query,
+                     [&calls](const QList<SearchHit> &) {
+                         ++calls;
+                         throw std::runtime_error("the window is gone");
+                     },
+                     stop),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(TextSearch, StopIsHeardWithinOneLargeFile)
 {
     TextTree tree;
@@ -520,6 +543,15 @@ TEST(TextSearch, FindsWhatRipgrepFinds)
         {"[\\w\\d]+e\\b", {}, true, true, false},
         {"e$", {}, true, true, false},
         {"\\s+\\S", {}, true, true, false},
+        // Regular expressions holding plain text, which is looked for before RE2 reads the line.
+        {"const-string v\\d+, \"Hel+o", {}, true, true, false},
+        {"Str(a|ing)\\w*", {}, true, true, false},
+        {"hello\\b", {"-i"}, true, false, false},
+        {"EX/M\\w+;", {"-i"}, true, false, false},
+        {"STRASSE|stra", {"-i"}, true, false, false},
+        {"(?i)main", {}, true, true, false},
+        {"main", {"-F", "-w", "-i"}, false, false, true},
+        {"in+t", {"-w"}, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.pattern + ' ' + c.rgOptions.join(' ')).toStdString());
