@@ -2,6 +2,7 @@
 // shows the result. Layout is in main.cpp.
 #include "ui/main.h"
 #include "ui/frameworksdialog.h"
+#include "ui/javanavigation.h"
 
 #include "widgets/alignpanel.h"
 #include "widgets/pathedit.h"
@@ -244,6 +245,44 @@ void TForm1::wireHandlers()
     });
     route(ToolbarButton974, &QToolButton::clicked, &TForm1::ToolbarButton974Click);
     route(ToolbarButton973, &QToolButton::clicked, &TForm1::ToolbarButton973Click);
+
+    // Java navigation: the tree shows the latest of the last run's result, a
+    // project scan's folder, and (when the page shows after the fields have
+    // changed) the result the fields name. Connected after the routes above,
+    // so these run once the run or the scan is over.
+    connect(Compile2, &QAction::triggered, this, [this] {
+        guarded([this] { m_javaTreeFromFields = showJavaResultTree(outputFolderToOpen()); });
+    });
+    connect(ScanProfectDirecftory1, &QAction::triggered, this, [this] {
+        guarded([this] { showJavaResultTree(m_projectScanFolder); });
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() != TabSheet5)
+            return;
+        guarded([this] {
+            const QString named = javaResultFolder(outputFolderToOpen());
+            if (!named.isEmpty() && named != m_javaTreeFromFields)
+                m_javaTreeFromFields = showJavaResultTree(outputFolderToOpen());
+        });
+    });
+}
+
+QString TForm1::javaResultFolder(const QString &outputFolder) const
+{
+    if (outputFolder.isEmpty())
+        return {};
+    const QString result = outputFolder + QLatin1Char('/') + pipeline::ResultFolderName(JvDirectoryEdit2->path());
+    if (QFileInfo(result).isDir())
+        return result;
+    return QFileInfo(outputFolder).isDir() ? outputFolder : QString();
+}
+
+QString TForm1::showJavaResultTree(const QString &outputFolder)
+{
+    const QString folder = javaResultFolder(outputFolder);
+    if (!folder.isEmpty())
+        JavaNavigation1->showResultFolder(folder);
+    return folder;
 }
 
 // --- start-up and shutdown ------------------------------------------------------
@@ -844,6 +883,7 @@ void TForm1::SpeedButton10Click()
     const ScanSession scan(*this, ListBox1, ScanSession::Rows::Refill);
     const QString projectFolder = DeriveOutputFolder();
     const QString folder = QFileInfo(projectFolder).isDir() ? projectFolder : m_dialogs->selectDirectory(this);
+    m_projectScanFolder = folder;
     if (!folder.isEmpty())
         runSearch(folder, QStringLiteral("*.java"), ListBox1, RowText::BelowFolder);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/glyphs.h"
 #include "ui/helptext.h"
+#include "ui/javanavigation.h"
 
 #include "core/settings.h"
 #include "editors/editorsetup.h"
@@ -199,6 +200,19 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
         },
         [this](panes::Pane pane, const QString &pdfPath) { savePanePdf(pane, pdfPath); },
         [this](panes::Pane pane) { previewPane(pane); });
+
+    // Java navigation.
+    JavaNavigation::Parts navigation;
+    navigation.page = TabSheet5;
+    navigation.splitter = JvNetscapeSplitter1;
+    navigation.list = ListBox1;
+    navigation.editor = SynEdit1;
+    navigation.pane = m_javaPane;
+    navigation.commands = m_paneCommands.get();
+    navigation.statusBar = StatusBar1;
+    navigation.guarded = [this](const std::function<void()> &handler) { guarded(handler); };
+    JavaNavigation1 = new JavaNavigation(navigation, this);
+
     wireHandlers();
     buildPrintCommands();
     // Files dropped anywhere on the window reach the APK field whole; the

@@ -58,6 +58,8 @@ class UrlLabel;
 
 namespace veltrum::ui {
 
+class JavaNavigation;
+
 using widgets::AlignPanel;
 using widgets::CollapsibleGroupBox;
 using widgets::PathEdit;
@@ -147,6 +149,10 @@ public:
     QsciLexerJavaScript *SynJScriptSyn1;
     QWidget *Dock972, *Toolbar972;
     QToolButton *ToolbarButton974, *ToolbarButton973;
+
+    // The Java editor's navigation: declarations, places visited, uses, and
+    // the result's tree beside the list (javanavigation.h).
+    JavaNavigation *JavaNavigation1 = nullptr;
 
     // Page "Options"
     CollapsibleGroupBox *JvgGroupBox1;
@@ -331,6 +337,16 @@ private:
     // The Java list's row whose file the editor shows.
     QPersistentModelIndex m_javaListRow;
     bool m_shownOnce = false;
+
+    // Java navigation: the result below an output folder (or the folder
+    // itself, as a project scan may give any folder); empty when neither is there.
+    QString javaResultFolder(const QString &outputFolder) const;
+    // Shows that in the tree and returns it; a missing one changes nothing.
+    QString showJavaResultTree(const QString &outputFolder);
+    // The folder the last project scan searched.
+    QString m_projectScanFolder;
+    // The result the fields named when the tree last showed it.
+    QString m_javaTreeFromFields;
 
     std::function<bool(const QUrl &)> m_openUrl;
     // Set when a run ends; the fields' next change forgets it.
