@@ -5,9 +5,11 @@
 namespace veltrum::cli {
 
 // Each sub-command of veltrum-cli takes the arguments after its name and
-// returns the process exit status (0 done, 1 failed or stopped, 2 usage error).
+// returns the process exit status (0 done, 1 failed or stopped, 2 usage error;
+// grep says 0 found, 1 nothing found, 2 error, as grep itself).
 int runDecompileCommand(const QStringList &args);
 int runSearchCommand(const QStringList &args);
+int runGrepCommand(const QStringList &args);
 int runFrameworkCommand(const QStringList &args);
 
 } // namespace veltrum::cli
