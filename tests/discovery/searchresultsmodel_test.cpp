@@ -76,7 +76,7 @@ TEST_F(ResultsModel, HitsAreGroupedByFileWithACountAndTheRunSummedUp)
     SearchSummary summary;
     summary.hits = summary.keptHits = 6;
     summary.filesWithHits = 3;
-    summary.milliseconds = 1250;
+    summary.milliseconds = 1240;
     model.finish(summary);
 
     const QStringList expected = {
@@ -209,8 +209,6 @@ TEST_P(HitRowText, KeepsTheMatchInSight)
     const QString marked = row.left(start) + '[' + row.mid(start, length) + ']' + row.mid(start + length);
     EXPECT_EQ(marked, QString::fromUtf8(c.shown));
 }
-
-const QString kLongLead = QString(100, QLatin1Char('x'));
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, HitRowText,
