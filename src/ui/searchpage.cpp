@@ -165,8 +165,8 @@ void SearchPage::search()
         problem = QStringLiteral("Choose the folder to search in");
     else if (!QFileInfo(q.folders.constFirst()).isDir())
         problem = QStringLiteral("The folder %1 does not exist").arg(QDir::toNativeSeparators(q.folders.constFirst()));
-    else
-        problem = discovery::TextSearch::check(q);
+    else if (const QString bad = discovery::TextSearch::check(q); !bad.isEmpty())
+        problem = QStringLiteral("Bad pattern: ") + bad;
     if (!problem.isEmpty()) {
         m_results->showMessage(problem);
         m_status->clear();
