@@ -310,7 +310,7 @@ TEST_F(WindowTest, DesignedPlaceBandsAndMenu)
           "PreviewJava1=Print Preview Java...", "N1=", "Close1=Close"}},
         {"ScanForJava1", "Scan For Java",
          {"ScanProfectDirecftory1=Scan Project Directory", "ScanAnyDirectory1=Scan Any Directory", "N2=",
-          "StopScan1=Stop Scan"}},
+          "StopScan1=Stop Scan", "N3=", "SearchText1=Search Text..."}},
         {"Compile1", "Application", {"Compile2=DeCompile", "OpenOutputFolder1=Open Output Folder"}},
         {"LogFile1", "Log File",
          {"SaveLogFile1=Save Log File", "PrintLogFile1=Print Log File", "SaveLogPdf1=Save Log as PDF...",

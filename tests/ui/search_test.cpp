@@ -148,6 +148,8 @@ struct KindCase
     const char *closing; // without the time
 };
 
+void PrintTo(const KindCase &c, std::ostream *os) { *os << c.name; }
+
 class SearchKinds : public SearchWindow, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(SearchKinds, HitsAreGroupedByFileAndCounted)
@@ -291,6 +293,8 @@ struct RefusedCase
     const char *folder; // relative to the test's folder; "" is the result tree
     const char *message; // a regular expression for the one row
 };
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
 
 class SearchRefused : public SearchWindow, public ::testing::WithParamInterface<RefusedCase> {};
 
