@@ -124,7 +124,8 @@ QString SearchResultsModel::closingTextFor(const SearchSummary &summary)
         + counted(summary.filesWithHits, "file", "files");
     QString text = summary.stopped
         ? QStringLiteral("Stopped: %1 so far").arg(counts)
-        : QStringLiteral("%1 (%2 s)").arg(counts, QString::number(double(summary.milliseconds) / 1000.0, 'f', 1));
+        : QStringLiteral("%1 (%2 s)").arg(counts, QString::number(double(summary.milliseconds) / 1000.0, 'f',
+                                                                   summary.milliseconds < 100 ? 2 : 1));
     const qint64 unshown = summary.hits - summary.keptHits;
     if (unshown > 0)
         text += QStringLiteral("; %1 more found and not shown").arg(unshown);

@@ -34,7 +34,7 @@ public:
 
     // Past this many characters before the match, a hit row's text starts
     // shortly before the match, so the match is in sight in a narrow view.
-    static constexpr int LeadBeforeMatch = 60;
+    static constexpr int LeadBeforeMatch = 100;
     // A hit row's text ends this far after the match at most.
     static constexpr int TailAfterMatch = 300;
 
@@ -67,7 +67,8 @@ public:
     QModelIndex stepHit(const QModelIndex &from, Direction direction) const;
 
     // "N matches in M files (T s)", "Stopped: N matches in M files so far",
-    // each followed by how many were found and not kept, if any.
+    // each followed by how many were found and not kept, if any. T has a
+    // second decimal below a tenth of a second, which would read "0.0".
     static QString closingTextFor(const SearchSummary &summary);
 
     // The hit row's text: "line: text" with the line's indentation dropped

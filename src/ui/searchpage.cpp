@@ -103,6 +103,7 @@ void SearchPage::build()
         options->addWidget(box);
     options->addSpacing(24);
     options->addWidget(label("SearchKindsLabel", QStringLiteral("In")));
+    options->addSpacing(6);
     for (QCheckBox *box : {m_java, m_smali, m_resources})
         options->addWidget(box);
     options->addStretch(1);
@@ -169,7 +170,6 @@ void SearchPage::search()
         problem = QStringLiteral("Bad pattern: ") + bad;
     if (!problem.isEmpty()) {
         m_results->showMessage(problem);
-        m_status->clear();
         return;
     }
     m_results->start(q.folders.constFirst());
@@ -208,7 +208,6 @@ void SearchPage::finished(const SearchSummary &summary)
 {
     m_results->finish(summary);
     showRunning(false);
-    m_status->clear();
 }
 
 void SearchPage::showProgress()
@@ -220,6 +219,8 @@ void SearchPage::showProgress()
 
 void SearchPage::showRunning(bool running)
 {
+    // The line under the form is there only while a search runs.
+    m_status->setVisible(running);
     m_searchButton->setEnabled(!running);
     m_stopButton->setEnabled(running);
     emit runningChanged(running);

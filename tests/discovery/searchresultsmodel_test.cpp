@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ClosingText,
     ::testing::Values(ClosingCase{12, 12, 4, false, 340, "12 matches in 4 files (0.3 s)"},
                       ClosingCase{1, 1, 1, false, 2000, "1 match in 1 file (2.0 s)"},
-                      ClosingCase{0, 0, 0, false, 50, "0 matches in 0 files (0.1 s)"},
+                      ClosingCase{0, 0, 0, false, 50, "0 matches in 0 files (0.05 s)"},
+                      ClosingCase{3, 3, 1, false, 99, "3 matches in 1 file (0.10 s)"},
                       ClosingCase{7, 7, 2, true, 900, "Stopped: 7 matches in 2 files so far"},
                       ClosingCase{12500, 10000, 80, false, 4000,
                                   "12500 matches in 80 files (4.0 s); 2500 more found and not shown"},
@@ -217,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"\t\tfoo(\tbar);", 7, 3, "7: foo( [bar]);"},
         // Blanks that are the match itself stay.
         RowCase{"   x", 0, 2, "7: [  ] x"},
-        RowCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaMATCH tail",
-                100, 5, "7: \u2026aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa[MATCH] tail"},
+        RowCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaMATCH tail",
+                120, 5, "7: \u2026aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa[MATCH] tail"},
         // A match past the text's end (a cut line) is held to the text.
         RowCase{"short", 3, 10, "7: sho[rt]"}));
 
