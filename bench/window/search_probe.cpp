@@ -33,7 +33,6 @@ using veltrum::discovery::SearchQuery;
 using veltrum::discovery::SearchSummary;
 using veltrum::discovery::TextSearchRunner;
 
-const QString kPattern = QStringLiteral("getValue");
 
 // 2000 files of about 100 KB: a class of methods whose lines look like
 // decompiled code; one line in about 400 calls getValue.
@@ -128,7 +127,7 @@ void waitUntil(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
-Sample peerRun(const QString &root)
+Sample peerRun(const QString &root, const QString &pattern)
 {
     TextSearchRunner runner;
     GapMeter gaps;
@@ -145,7 +144,7 @@ Sample peerRun(const QString &root)
         finished = true;
     });
     SearchQuery query;
-    query.pattern = kPattern;
+    query.pattern = pattern;
     query.folders = {root};
     gaps.start();
     clock.start();
@@ -172,12 +171,12 @@ protected:
     }
 };
 
-Sample windowRun(veltrum::ui::TForm1 &form, const QString &root)
+Sample windowRun(veltrum::ui::TForm1 &form, const QString &root, const QString &pattern)
 {
     veltrum::ui::SearchPage *page = form.TabSheet6;
     form.SearchText1->trigger();
     page->folderEdit()->setText(root);
-    page->patternEdit()->setText(kPattern);
+    page->patternEdit()->setText(pattern);
     QCoreApplication::processEvents();
 
     GapMeter gaps;
@@ -237,35 +236,47 @@ int main(int argc, char *argv[])
     form.show();
     QTest::qWaitForWindowExposed(&form);
 
-    // The first pass reads the files into the page cache; both sides then read from memory.
-    peerRun(root);
+    // The first pass reads the files into the page cache; both sides then
+    // read from memory, and the window has laid out its page once.
+    peerRun(root, QStringLiteral("getValue"));
+    windowRun(form, root, QStringLiteral("getValue"));
 
-    QList<double> wFirst, pFirst, wGap, pGap, wTotal, pTotal;
-    qint64 hits = 0, kept = 0;
-    for (int i = 0; i < runs; ++i) {
-        const Sample p = peerRun(root);
-        const Sample w = windowRun(form, root);
-        pFirst << p.firstHitMs;
-        pGap << p.longestGapMs;
-        pTotal << p.totalMs;
-        wFirst << w.firstHitMs;
-        wGap << w.longestGapMs;
-        wTotal << w.totalMs;
-        hits = p.hits;
-        kept = w.hits;
-    }
-    const double wf = median(wFirst), pf = median(pFirst), wg = median(wGap), pg = median(pGap);
+    const auto list = [](const QList<double> &v) {
+        QStringList s;
+        for (double x : v)
+            s << QString::number(x, 'f', 1);
+        return s.join(QLatin1Char(' '));
+    };
     out << "platform: " << qgetenv("QT_QPA_PLATFORM") << (qEnvironmentVariableIsEmpty("DISPLAY") ? "" : " (display)")
-        << QStringLiteral(", tree %1 MB, pattern \"%2\": %3 matching lines, %4 kept in the window\n")
-               .arg(bytes / 1024.0 / 1024.0, 0, 'f', 0).arg(kPattern).arg(hits).arg(kept);
-    out << QStringLiteral("Enter to first hit painted, median of %1: window %2 ms, peer (runner into a bare loop) %3 ms, ratio %4 (target <= 100 ms)\n")
-               .arg(runs).arg(wf, 0, 'f', 1).arg(pf, 0, 'f', 1).arg(wf / pf, 0, 'f', 2);
-    out << QStringLiteral("longest gap between event-loop passes, median of %1: window %2 ms, peer %3 ms, ratio %4 (target <= 50 ms)\n")
-               .arg(runs).arg(wg, 0, 'f', 1).arg(pg, 0, 'f', 1).arg(wg / pg, 0, 'f', 2);
-    out << QStringLiteral("whole search: window %1 ms, peer %2 ms, ratio %3\n")
-               .arg(median(wTotal), 0, 'f', 0).arg(median(pTotal), 0, 'f', 0).arg(median(wTotal) / median(pTotal), 0, 'f', 2);
-    out << QStringLiteral("worst of %1: window first hit %2 ms, gap %3 ms\n")
-               .arg(runs).arg(*std::max_element(wFirst.begin(), wFirst.end()), 0, 'f', 1)
-               .arg(*std::max_element(wGap.begin(), wGap.end()), 0, 'f', 1);
+        << QStringLiteral(", tree %1 MB of Java-like text\n").arg(bytes / 1024.0 / 1024.0, 0, 'f', 0);
+    // A pattern whose hits the window keeps all of, and one with twenty
+    // times more matching lines than it keeps.
+    for (const QString &pattern : {QStringLiteral("getValue"), QStringLiteral("return null")}) {
+        QList<double> wFirst, pFirst, wGap, pGap, wTotal, pTotal;
+        qint64 hits = 0, kept = 0;
+        for (int i = 0; i < runs; ++i) {
+            const Sample p = peerRun(root, pattern);
+            const Sample w = windowRun(form, root, pattern);
+            pFirst << p.firstHitMs;
+            pGap << p.longestGapMs;
+            pTotal << p.totalMs;
+            wFirst << w.firstHitMs;
+            wGap << w.longestGapMs;
+            wTotal << w.totalMs;
+            hits = p.hits;
+            kept = w.hits;
+        }
+        const double wf = median(wFirst), pf = median(pFirst), wg = median(wGap), pg = median(pGap);
+        out << QStringLiteral("pattern \"%1\": %2 matching lines, %3 kept in the window\n").arg(pattern).arg(hits).arg(kept);
+        out << QStringLiteral("  Enter to first hit painted, median of %1: window %2 ms, peer (runner into a bare loop) %3 ms, ratio %4 (target <= 100 ms)\n")
+                   .arg(runs).arg(wf, 0, 'f', 1).arg(pf, 0, 'f', 1).arg(wf / pf, 0, 'f', 2);
+        out << QStringLiteral("  longest gap between event-loop passes, median of %1: window %2 ms, peer %3 ms, ratio %4 (target <= 50 ms)\n")
+                   .arg(runs).arg(wg, 0, 'f', 1).arg(pg, 0, 'f', 1).arg(wg / pg, 0, 'f', 2);
+        out << QStringLiteral("  whole search, median: window %1 ms, peer %2 ms, ratio %3\n")
+                   .arg(median(wTotal), 0, 'f', 0).arg(median(pTotal), 0, 'f', 0).arg(median(wTotal) / median(pTotal), 0, 'f', 2);
+        out << "  every run, window first hit: " << list(wFirst) << "; window gap: " << list(wGap)
+            << "; peer gap: " << list(pGap) << "\n";
+        out.flush();
+    }
     return 0;
 }
