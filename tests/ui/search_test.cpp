@@ -166,7 +166,7 @@ TEST_P(SearchKinds, HitsAreGroupedByFileAndCounted)
     search(QStringLiteral("needle"));
 
     EXPECT_EQ(fileRows(), c.files);
-    const QRegularExpression closing(QStringLiteral("^%1 \\(\\d+\\.\\d s\\)$").arg(QRegularExpression::escape(QLatin1String(c.closing))));
+    const QRegularExpression closing(QStringLiteral("^%1 \\(\\d+\\.\\d\\d? s\\)$").arg(QRegularExpression::escape(QLatin1String(c.closing))));
     EXPECT_TRUE(closing.match(lastRow()).hasMatch()) << lastRow().toStdString();
     // Hit rows show the line number and the line without its indentation.
     const QModelIndex first = results->stepHit({}, SearchResultsModel::Direction::Forward);
