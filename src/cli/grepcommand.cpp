@@ -130,19 +130,34 @@ int runGrepCommand(const QStringList &args)
     std::atomic_bool stop = false;
     qint64 found = 0;
     qint64 shown = 0;
+    QString lastPath;
+    QString spelled;
+    QByteArray spelledBytes;
+    QByteArray line;
     for (const QString &folder : folders) {
         const PathSpelling spelling(folder, implicitFolder);
+        lastPath.clear();
         query.folders = QStringList{folder};
         query.maxHits = int(maxHits - shown);
         const discovery::SearchSummary summary = discovery::TextSearch::run(
             query,
             [&](const QList<discovery::SearchHit> &batch) {
                 for (const discovery::SearchHit &hit : batch) {
-                    const QString path = spelling.spell(hit.path);
-                    if (json)
-                        out.writeLine(jsonLine(path, hit));
-                    else
-                        out.writeLine((path + QLatin1Char(':') + QString::number(hit.line) + QLatin1Char(':') + hit.text).toUtf8());
+                    // A file's hits share one path string; spell it once per file.
+                    if (hit.path.constData() != lastPath.constData() || hit.path != lastPath) {
+                        lastPath = hit.path;
+                        spelled = spelling.spell(hit.path);
+                        spelledBytes = spelled.toUtf8() + ':';
+                    }
+                    if (json) {
+                        out.writeLine(jsonLine(spelled, hit));
+                    } else {
+                        line = spelledBytes;
+                        line += QByteArray::number(hit.line);
+                        line += ':';
+                        line += hit.text.toUtf8();
+                        out.writeLine(line);
+                    }
                 }
             },
             stop);

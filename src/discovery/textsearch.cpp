@@ -1,7 +1,30 @@
 #include "discovery/textsearch.h"
 
-#include <QElapsedTimer>
+// What the search promises, beyond the header (the aim: the same hits, in the
+// same order, as `rg -n -uu --sort path`, ripgrep's fixed-order mode):
+//
+// - Kinds. A file's kind comes from the folders between the searched folder
+//   (its own name included) and the file: Java is a ".java" file with a
+//   folder named "src" on that way; smali is a ".smali" file with a folder
+//   whose name begins with "smali" (smali/, smali_classes2/, smali_assets/);
+//   resources are every other text file (res/, AndroidManifest.xml,
+//   apktool.yml, assets/, original/, unknown/, kotlin/, ...). So the three
+//   together are every file, hidden ones included, and any folder can be
+//   searched, result folder or not.
+// - Walk. Depth first, each folder's entries in byte order of their names
+//   (so "a/b" comes before "a-b" and "a.txt", as ripgrep sorts); symbolic
+//   links are not followed; unreadable files and folders are passed over.
+// - Text. Matches never cross a line; a UTF-8 byte-order mark is dropped;
+//   a file is binary when its first 8 KB hold a NUL (ripgrep also gives up
+//   on a NUL later in a file; files of a result folder have none).
+// - Words. Word characters are Unicode's, as ripgrep's: letters, marks,
+//   decimal and letter numbers, connector punctuation ("_") and the two
+//   joiners. Whole words are ripgrep's -w: a non-word character or the line's
+//   edge on each side. In a regular expression \w, \W, \d, \D are spelled
+//   out in Unicode the same way; \b, \B and \s remain RE2's ASCII ones.
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -16,9 +39,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,7 +61,9 @@ constexpr size_t kBinaryProbe = 8 * 1024;
 constexpr size_t kLineCut = 4 * 1024;
 // Within one file, stop is looked at whenever the scan passes such a step.
 constexpr size_t kStopStep = 4 * 1024 * 1024;
-// Files below this size are read into a buffer; larger ones are mapped.
+// Files are read into a buffer of this size (grown for larger ones), or
+// mapped when they turn out to be larger than kMapFrom.
+constexpr size_t kReadBuffer = 256 * 1024;
 constexpr qint64 kMapFrom = 1024 * 1024;
 // The sink hears from the search at least this often while hits come in.
 constexpr auto kBatchInterval = std::chrono::milliseconds(50);
@@ -115,6 +143,78 @@ std::optional<size_t> lineBreakInPattern(const std::string &pattern, bool regex)
     return std::nullopt;
 }
 
+// RE2's \w and \d know ASCII alone; ripgrep's know Unicode. Spelled out as
+// Unicode classes, a user's pattern finds "naïve" as ripgrep does. (\b, \B
+// and \s stay RE2's: RE2 has no look-around to build a Unicode \b from.)
+std::string withUnicodeClasses(const std::string &pattern)
+{
+    std::string out;
+    out.reserve(pattern.size() + 32);
+    bool inClass = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            const char e = pattern[++i];
+            if (e == 'Q') {
+                // \Q...\E is literal text; copy it as it stands.
+                const size_t end = pattern.find("\\E", i + 1);
+                const size_t stop = end == std::string::npos ? pattern.size() : end + 2;
+                out += pattern.substr(i - 1, stop - (i - 1));
+                i = stop - 1;
+            } else if (e == 'w') {
+                out += inClass ? std::string(kWordClass) : std::string("[") + kWordClass + "]";
+            } else if (e == 'W' && !inClass) {
+                out += std::string("[^") + kWordClass + "]";
+            } else if (e == 'd') {
+                out += "\\p{Nd}";
+            } else if (e == 'D' && !inClass) {
+                out += "\\P{Nd}";
+            } else {
+                out += c;
+                out += e;
+            }
+            continue;
+        }
+        if (!inClass && c == '[') {
+            inClass = true;
+            out += c;
+            // A "]" first in the class (after an optional "^") is a member.
+            if (i + 1 < pattern.size() && pattern[i + 1] == '^')
+                out += pattern[++i];
+            if (i + 1 < pattern.size() && pattern[i + 1] == ']')
+                out += pattern[++i];
+            continue;
+        }
+        if (inClass && c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {
+            const size_t end = pattern.find(":]", i + 2);
+            if (end != std::string::npos) {
+                out += pattern.substr(i, end + 2 - i);
+                i = end + 1;
+                continue;
+            }
+        }
+        if (inClass && c == ']')
+            inClass = false;
+        out += c;
+    }
+    return out;
+}
+
+// The expression RE2 runs: the user's pattern (quoted when literal) with
+// Unicode classes, made multi-line, and for whole words wrapped as ripgrep's
+// -w does (a non-word character or the line's edge on each side; group 1
+// is the match itself).
+std::string fullExpression(const SearchQuery &query)
+{
+    const std::string pattern = query.pattern.toStdString();
+    const std::string expression = query.regex ? withUnicodeClasses(pattern) : RE2::QuoteMeta(pattern);
+    if (query.wholeWord) {
+        const std::string nonWord = std::string("[^") + kWordClass + "]";
+        return "(?m:^|" + nonWord + ")(" + expression + ")(?m:$|" + nonWord + ")";
+    }
+    return "(?m)(?:" + expression + ")";
+}
+
 RE2::Options re2Options(bool matchCase)
 {
     RE2::Options options;
@@ -174,6 +274,142 @@ QString patternProblem(const SearchQuery &query)
         .arg(characterPosition(pattern, *at));
 }
 
+QString queryProblem(const SearchQuery &query)
+{
+    if (QString problem = patternProblem(query); !problem.isEmpty())
+        return problem;
+    // What the user wrote is sound; what we make of it must be too.
+    const RE2 full(fullExpression(query), re2Options(query.matchCase));
+    if (!full.ok())
+        return QStringLiteral("the pattern cannot be searched for: %1").arg(QString::fromStdString(full.error()));
+    return QString();
+}
+
+// Case by ASCII alone: the C library's follows the locale (a Turkish "I").
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// A piece of text every match of a regular expression contains: the longest
+// run of plain characters outside groups, classes and optional parts. Empty
+// when there is none worth using, or the pattern has alternatives or flags.
+std::string requiredLiteral(const std::string &pattern)
+{
+    std::string best;
+    std::string run;
+    auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    // Skips a quantifier at i (with its lazy "?"); says whether it allows zero.
+    auto quantifier = [&](size_t &i) -> std::optional<bool> {
+        if (i >= pattern.size())
+            return std::nullopt;
+        const char q = pattern[i];
+        if (q != '*' && q != '+' && q != '?' && q != '{')
+            return std::nullopt;
+        bool zero = q != '+';
+        if (q == '{') {
+            const size_t close = pattern.find('}', i);
+            if (close == std::string::npos)
+                return std::nullopt;   // a literal "{", as RE2 reads it
+            zero = pattern.compare(i, 2, "{0") == 0 || pattern.compare(i, 2, "{,") == 0;
+            i = close;
+        }
+        ++i;
+        if (i < pattern.size() && pattern[i] == '?')
+            ++i;
+        return zero;
+    };
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '|')
+            return std::string();
+        if (c == '(') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '?' && (i + 2 >= pattern.size() || pattern[i + 2] != ':'))
+                return std::string();
+            endRun();
+            int depth = 0;
+            for (; i < pattern.size(); ++i) {
+                if (pattern[i] == '\\')
+                    ++i;
+                else if (pattern[i] == '[') {
+                    const size_t close = pattern.find(']', i + 2);
+                    i = close == std::string::npos ? pattern.size() : close;
+                } else if (pattern[i] == '(')
+                    ++depth;
+                else if (pattern[i] == ')' && --depth == 0)
+                    break;
+            }
+            ++i;
+            quantifier(i);
+            continue;
+        }
+        if (c == '[') {
+            endRun();
+            size_t j = i + 1;
+            if (j < pattern.size() && pattern[j] == '^')
+                ++j;
+            if (j < pattern.size() && pattern[j] == ']')
+                ++j;
+            while (j < pattern.size() && pattern[j] != ']')
+                j += pattern[j] == '\\' ? 2 : 1;
+            i = j + 1;
+            quantifier(i);
+            continue;
+        }
+        char literal = 0;
+        size_t next = i + 1;
+        if (c == '\\' && i + 1 < pattern.size()) {
+            const char e = pattern[i + 1];
+            next = i + 2;
+            const bool alnum = (e >= '0' && e <= '9') || asciiLower(e) != asciiUpper(e);
+            if (alnum || static_cast<unsigned char>(e) >= 0x80) {
+                // A class, an anchor or a code: none is a plain character here.
+                if ((e == 'p' || e == 'P' || e == 'x') && next < pattern.size() && pattern[next] == '{') {
+                    const size_t close = pattern.find('}', next);
+                    next = close == std::string::npos ? pattern.size() : close + 1;
+                } else if (e == 'Q') {
+                    const size_t close = pattern.find("\\E", next);
+                    next = close == std::string::npos ? pattern.size() : close + 2;
+                }
+            } else {
+                literal = e;
+            }
+        } else if (c != '.' && c != '^' && c != '$' && static_cast<unsigned char>(c) < 0x80) {
+            literal = c;
+        }
+        i = next;
+        const std::optional<bool> zero = quantifier(i);
+        if (!literal || (zero && *zero)) {
+            endRun();
+            continue;
+        }
+        run += literal;
+        if (zero)
+            endRun();   // "a+": one "a" is certain, what follows it is not next to it
+    }
+    endRun();
+    return best.size() >= 3 ? best : std::string();
+}
+
+// A letter whose other case is an ASCII letter alone: "k" and "s" are not
+// (KELVIN SIGN, LONG S fold to them), so a case-blind search cannot look for
+// them byte by byte.
+bool foldsWithinAscii(char c)
+{
+    const char lower = asciiLower(c);
+    return static_cast<unsigned char>(c) < 0x80 && lower != 'k' && lower != 's';
+}
+
 // Finds the first match at or after a line start. Each worker has its own,
 // so no two threads share RE2's lazily built automaton.
 class Matcher
@@ -184,52 +420,167 @@ public:
         const std::string pattern = query.pattern.toStdString();
         if (!query.regex && query.matchCase && !query.wholeWord) {
             m_literal = pattern;
+            m_rareAt = rarestByte(m_literal, false);
             return;
         }
-        std::string expression = query.regex ? pattern : RE2::QuoteMeta(pattern);
-        if (query.wholeWord) {
-            // ripgrep's -w: the match has a non-word character or the line's
-            // edge on each side; group 1 is the match itself.
-            const std::string nonWord = std::string("[^") + kWordClass + "]";
-            expression = "(?m:^|" + nonWord + ")(" + expression + ")(?m:$|" + nonWord + ")";
+        if (query.wholeWord)
             m_group = 1;
-        } else {
-            expression = "(?m)(?:" + expression + ")";
-        }
-        m_re = std::make_unique<RE2>(expression, re2Options(query.matchCase));
+        m_re = std::make_unique<RE2>(fullExpression(query), re2Options(query.matchCase));
+        // Lines that cannot hold a match are skipped by a byte search; RE2
+        // then reads only the lines that may.
+        m_literal = query.regex ? requiredLiteral(pattern) : pattern;
+        m_folded = !query.matchCase;
+        m_rareAt = rarestByte(m_literal, m_folded);
+        if (m_rareAt == std::string::npos)
+            m_literal.clear();
+        // When every byte's other case is ASCII, a candidate is checked whole
+        // before RE2 is asked; else RE2 alone can say.
+        m_asciiFolds = std::all_of(m_literal.begin(), m_literal.end(), foldsWithinAscii);
     }
 
     // The first match starting at or after from, as [start, start + length).
     bool find(const char *data, size_t size, size_t from, size_t &start, size_t &length) const
     {
         if (!m_re) {
-            const void *hit = memmem(data + from, size - from, m_literal.data(), m_literal.size());
-            if (!hit)
-                return false;
-            start = size_t(static_cast<const char *>(hit) - data);
             length = m_literal.size();
-            return true;
+            return findLiteral(data, size, from, start);
         }
+        if (m_literal.empty())
+            return findRegex(data, size, from, size, start, length);
+        size_t at = from;
+        while (at < size) {
+            // The rare byte's own line: a case-blind candidate is not checked, so
+            // where the needle would start may lie on the line before.
+            size_t candidate = 0;
+            if (!findCandidate(data, size, at, candidate))
+                return false;
+            candidate += m_rareAt;
+            const char *lineBreakBefore = candidate > at ? static_cast<const char *>(memrchr(data + at, '\n', candidate - at)) : nullptr;
+            const size_t lineStart = lineBreakBefore ? size_t(lineBreakBefore - data) + 1 : at;
+            const char *lineBreakAfter = static_cast<const char *>(std::memchr(data + candidate, '\n', size - candidate));
+            const size_t lineEnd = lineBreakAfter ? size_t(lineBreakAfter - data) : size;
+            if (findRegex(data, size, lineStart, lineEnd, start, length))
+                return true;
+            at = lineEnd + 1;
+        }
+        return false;
+    }
+
+private:
+    bool findRegex(const char *data, size_t size, size_t from, size_t to, size_t &start, size_t &length) const
+    {
         re2::StringPiece groups[2];
-        if (!m_re->Match(re2::StringPiece(data, size), from, size, RE2::UNANCHORED, groups, m_group + 1))
+        if (!m_re->Match(re2::StringPiece(data, size), from, to, RE2::UNANCHORED, groups, m_group + 1))
             return false;
         start = size_t(groups[m_group].data() - data);
         length = groups[m_group].size();
         return true;
     }
 
-private:
-    std::string m_literal;
+    // How often a byte turns up in decompiled code, roughly: 0 for the rare
+    // ones, larger for the common ones.
+    static int commonness(char byte)
+    {
+        static const char kByCommonness[] = " etaoinsrlcd\n/;.hupmLgf,()bvyj0\"=-_1kwSIxECOTARNDMP:2qVBFzU$>H[{}<3Z";
+        const char *at = std::strchr(kByCommonness, byte);
+        return byte != 0 && at ? int(sizeof kByCommonness - (at - kByCommonness)) : 0;
+    }
+
+    // The needle's byte to look for first; npos when a case-blind search has none it can use.
+    static size_t rarestByte(const std::string &needle, bool folded)
+    {
+        size_t rare = std::string::npos;
+        int rareCommonness = 0;
+        for (size_t i = 0; i < needle.size(); ++i) {
+            if (folded && !foldsWithinAscii(needle[i]))
+                continue;
+            const int c = folded ? std::max(commonness(asciiLower(needle[i])), commonness(asciiUpper(needle[i])))
+                                 : commonness(needle[i]);
+            if (rare == std::string::npos || c < rareCommonness) {
+                rare = i;
+                rareCommonness = c;
+            }
+        }
+        return rare;
+    }
+
+    // A place where the needle may start: its rare byte (in either case when
+    // case-blind) at the right distance; for a case-sensitive needle, checked whole.
+    bool findCandidate(const char *data, size_t size, size_t from, size_t &candidate) const
+    {
+        const size_t n = m_literal.size();
+        const char rare = m_literal[m_rareAt];
+        const char lower = asciiLower(rare);
+        const char upper = asciiUpper(rare);
+        size_t at = from + m_rareAt;
+        while (at < size) {
+            const char *found = static_cast<const char *>(std::memchr(data + at, m_folded ? lower : rare, size - at));
+            if (m_folded && upper != lower) {
+                const char *other = static_cast<const char *>(std::memchr(data + at, upper, (found ? size_t(found - data) : size) - at));
+                if (other)
+                    found = other;
+            }
+            if (!found)
+                return false;
+            candidate = size_t(found - data) - m_rareAt;
+            if (m_folded && !m_asciiFolds)
+                return true;   // RE2 decides
+            const bool whole = candidate + n <= size
+                && (m_folded ? equalIgnoringAsciiCase(data + candidate) : std::memcmp(data + candidate, m_literal.data(), n) == 0);
+            if (whole)
+                return true;
+            at = size_t(found - data) + 1;
+        }
+        return false;
+    }
+
+    bool equalIgnoringAsciiCase(const char *text) const
+    {
+        for (size_t i = 0; i < m_literal.size(); ++i) {
+            if (asciiLower(text[i]) != asciiLower(m_literal[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // memchr (vectorised by the C library) for the needle's rarest byte, then
+    // a comparison; the C library's memmem when that byte proves common here.
+    bool findLiteral(const char *data, size_t size, size_t from, size_t &start) const
+    {
+        const size_t n = m_literal.size();
+        const char rare = m_literal[m_rareAt];
+        size_t at = from + m_rareAt;
+        size_t misses = 0;
+        while (at < size) {
+            const char *found = static_cast<const char *>(std::memchr(data + at, rare, size - at));
+            if (!found)
+                return false;
+            const size_t candidate = size_t(found - data) - m_rareAt;
+            if (candidate + n <= size && std::memcmp(data + candidate, m_literal.data(), n) == 0) {
+                start = candidate;
+                return true;
+            }
+            at = size_t(found - data) + 1;
+            if (++misses > 32 && (at - from) < misses * 64) {
+                const void *hit = memmem(data + at - m_rareAt, size - (at - m_rareAt), m_literal.data(), n);
+                if (!hit)
+                    return false;
+                start = size_t(static_cast<const char *>(hit) - data);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string m_literal;     // the needle, or the text every match holds; may be empty
+    size_t m_rareAt = 0;
+    bool m_folded = false;
+    bool m_asciiFolds = false;
     std::unique_ptr<RE2> m_re;
     int m_group = 0;
 };
 
 // --- the files ----------------------------------------------------------------
-
-struct FileToSearch
-{
-    std::string path;   // absolute, as the file system spells it
-};
 
 bool endsWith(const std::string &text, const char *suffix)
 {
@@ -261,22 +612,19 @@ SearchKind kindOf(const std::vector<std::string> &folders, const std::string &na
 class FileCollector
 {
 public:
-    FileCollector(SearchKinds kinds, std::vector<FileToSearch> &files)
-        : m_kinds(kinds), m_files(files)
+    using Found = std::function<void(std::string path)>;
+
+    FileCollector(SearchKinds kinds, const Found &found, const std::atomic_bool &stop)
+        : m_kinds(kinds), m_found(found), m_stop(stop)
     {
     }
 
-    void collect(const std::string &root)
+    // root as the caller wrote it; name, its own name (of "." too).
+    void collect(const std::string &root, const std::string &name)
     {
         struct stat info;
         if (::stat(root.c_str(), &info) != 0)
             return;
-        std::string name = root;
-        while (name.size() > 1 && name.back() == '/')
-            name.pop_back();
-        const size_t slash = name.rfind('/');
-        if (slash != std::string::npos)
-            name = name.substr(slash + 1);
         if (S_ISREG(info.st_mode)) {
             add(root, {}, name);
             return;
@@ -287,15 +635,22 @@ public:
         walk(root, folders);
     }
 
+    // Whether stop left folders unread.
+    bool cut() const { return m_cut; }
+
 private:
     void add(const std::string &path, const std::vector<std::string> &folders, const std::string &name)
     {
         if (m_kinds == AllSearchKinds || m_kinds.testFlag(kindOf(folders, name)))
-            m_files.push_back({path});
+            m_found(path);
     }
 
     void walk(const std::string &folder, std::vector<std::string> &folders)
     {
+        if (m_stop.load(std::memory_order_relaxed)) {
+            m_cut = true;
+            return;
+        }
         DIR *dir = opendir(folder.c_str());
         if (!dir)
             return;
@@ -333,7 +688,9 @@ private:
     }
 
     SearchKinds m_kinds;
-    std::vector<FileToSearch> &m_files;
+    bool m_cut = false;
+    const Found &m_found;
+    const std::atomic_bool &m_stop;
 };
 
 // A file's bytes: read into a buffer when small, mapped when large.
@@ -345,40 +702,33 @@ public:
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
-        struct stat info;
-        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        if (ok && info.st_size >= kMapFrom) {
-            void *mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED) {
-                m_mapped = mapped;
-                m_data = static_cast<const char *>(mapped);
-                m_size = size_t(info.st_size);
-                ::madvise(mapped, m_size, MADV_SEQUENTIAL);
-                ::close(fd);
-                return true;
-            }
-        }
-        if (ok) {
-            // The size may change under us; read to the end whatever it is.
-            size_t used = 0;
-            buffer.resize(std::max<size_t>(size_t(info.st_size) + 1, 64 * 1024));
-            for (;;) {
-                if (used == buffer.size())
-                    buffer.resize(buffer.size() * 2);
-                const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    ok = false;
-                    break;
+        // Most files fit the buffer: no fstat, one read and the one that says the end.
+        if (buffer.size() < kReadBuffer)
+            buffer.resize(kReadBuffer);
+        size_t used = 0;
+        bool ok = true;
+        for (;;) {
+            if (used == buffer.size()) {
+                struct stat info;
+                if (used == kReadBuffer && ::fstat(fd, &info) == 0 && info.st_size >= kMapFrom && map(fd, info)) {
+                    ::close(fd);
+                    return true;
                 }
-                if (got == 0)
-                    break;
-                used += size_t(got);
+                buffer.resize(buffer.size() * 2);
             }
-            m_data = buffer.data();
-            m_size = used;
+            const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            used += size_t(got);
         }
+        m_data = buffer.data();
+        m_size = used;
         ::close(fd);
         return ok;
     }
@@ -393,6 +743,18 @@ public:
     size_t size() const { return m_size; }
 
 private:
+    bool map(int fd, const struct stat &info)
+    {
+        void *mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED)
+            return false;
+        m_mapped = mapped;
+        m_data = static_cast<const char *>(mapped);
+        m_size = size_t(info.st_size);
+        ::madvise(mapped, m_size, MADV_SEQUENTIAL);
+        return true;
+    }
+
     void *m_mapped = nullptr;
     const char *m_data = nullptr;
     size_t m_size = 0;
@@ -411,7 +773,9 @@ size_t countLineBreaks(const char *data, size_t size)
         std::memcpy(&word, data + i, 8);
         const uint64_t x = word ^ (ones * '\n');
         const uint64_t zero = ~(((x & lows) + lows) | x | lows);
-        count += size_t(__builtin_popcountll(zero));
+        // One bit per zero byte, at its top; the multiplication adds them up
+        // (no popcount instruction is assumed).
+        count += size_t(((zero >> 7) * ones) >> 56);
     }
     for (; i < size; ++i)
         count += data[i] == '\n';
@@ -444,12 +808,22 @@ SearchHit makeHit(const QString &path, qint64 line, const char *lineStart, size_
         matchLength = std::min(matchLength, to - matchOffset);
     }
     const QString head = from > 0 ? kEllipsis : QString();
-    const QString beforeMatch = QString::fromUtf8(lineStart + from, qsizetype(matchOffset - from));
+    const QString tail = to < lineLength ? kEllipsis : QString();
+    const char *slice = lineStart + from;
+    const size_t sliceLength = to - from;
+    // Most lines of code are ASCII: one conversion, offsets equal in bytes and characters.
+    if (std::all_of(slice, slice + sliceLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        hit.matchStart = int(head.size() + qsizetype(matchOffset - from));
+        hit.matchLength = int(matchLength);
+        hit.text = head + QString::fromLatin1(slice, qsizetype(sliceLength)) + tail;
+        return hit;
+    }
+    const QString beforeMatch = QString::fromUtf8(slice, qsizetype(matchOffset - from));
     const QString match = QString::fromUtf8(lineStart + matchOffset, qsizetype(matchLength));
     const QString afterMatch = QString::fromUtf8(lineStart + matchOffset + matchLength, qsizetype(to - matchOffset - matchLength));
     hit.matchStart = int(head.size() + beforeMatch.size());
     hit.matchLength = int(match.size());
-    hit.text = head + beforeMatch + match + afterMatch + (to < lineLength ? kEllipsis : QString());
+    hit.text = head + beforeMatch + match + afterMatch + tail;
     return hit;
 }
 
@@ -471,8 +845,8 @@ struct FileResult
 class FileScanner
 {
 public:
-    FileScanner(const SearchQuery &query, const std::atomic_bool &stop)
-        : m_matcher(query), m_stop(stop)
+    FileScanner(const SearchQuery &query, const std::atomic_bool &stop, const QString &currentFolder)
+        : m_matcher(query), m_stop(stop), m_currentFolder(currentFolder)
     {
     }
 
@@ -487,7 +861,13 @@ public:
             return;
         }
         const char *data = bytes.data();
-        const size_t size = bytes.size();
+        size_t size = bytes.size();
+        // A UTF-8 byte-order mark is no text of the first line (ripgrep drops it too);
+        // offsets, a resume point's included, count from after it.
+        if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+            data += 3;
+            size -= 3;
+        }
         if (from == 0) {
             if (std::memchr(data, 0, std::min(size, kBinaryProbe))) {
                 result.finished = true;
@@ -495,16 +875,29 @@ public:
             }
             result.searched = true;
         }
-        const QString qpath = QFile::decodeName(QByteArray::fromRawData(path.data(), qsizetype(path.size())));
+        QString qpath;   // made at the first hit: most files have none
         size_t pos = from;
         size_t counted = from;      // line breaks before this offset are counted in line
         size_t nextStopCheck = from + kStopStep;
         bool building = true;
         while (pos < size) {
+            // A long file is searched a few MB at a time, each piece ending at a
+            // line end, so stop is heard within it even where nothing matches.
+            size_t windowEnd = size;
+            if (size - pos > kStopStep) {
+                const void *lineBreak = std::memchr(data + pos + kStopStep, '\n', size - pos - kStopStep);
+                windowEnd = lineBreak ? size_t(static_cast<const char *>(lineBreak) - data) : size;
+            }
             size_t start = 0;
             size_t length = 0;
-            if (!m_matcher.find(data, size, pos, start, length))
-                break;
+            if (!m_matcher.find(data, windowEnd, pos, start, length)) {
+                if (windowEnd == size)
+                    break;
+                pos = windowEnd + 1;
+                if (m_stop.load(std::memory_order_relaxed))
+                    return;
+                continue;
+            }
             if (start >= size && data[size - 1] == '\n')
                 break;   // an empty match after the last line break is no line
             const void *lineBreakBefore = start > pos ? memrchr(data + pos, '\n', start - pos) : nullptr;
@@ -520,6 +913,8 @@ public:
                 if (!countRest)
                     return;
             }
+            if (building && qpath.isEmpty())
+                qpath = absolutePath(path);
             if (building)
                 result.hits.append(makeHit(qpath, line, data + lineStart, lineEnd - lineStart, start - lineStart, length));
             ++result.lines;
@@ -534,8 +929,17 @@ public:
     }
 
 private:
+    // Files are opened by the path as walked, below the folder as the caller
+    // wrote it (a short path is looked up faster); hits name them absolutely.
+    QString absolutePath(const std::string &path) const
+    {
+        const QString walked = QFile::decodeName(QByteArray::fromRawData(path.data(), qsizetype(path.size())));
+        return QDir::cleanPath(walked.startsWith(QLatin1Char('/')) ? walked : m_currentFolder + QLatin1Char('/') + walked);
+    }
+
     Matcher m_matcher;
     const std::atomic_bool &m_stop;
+    QString m_currentFolder;
     std::vector<char> m_buffer;
 };
 
@@ -548,17 +952,12 @@ int usableCores()
     return std::max(1, QThread::idealThreadCount());
 }
 
-std::string absoluteFolder(const QString &folder)
-{
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    return QFile::encodeName(path).toStdString();
-}
 
 } // namespace
 
 QString TextSearch::check(const SearchQuery &query)
 {
-    if (QString problem = patternProblem(query); !problem.isEmpty())
+    if (QString problem = queryProblem(query); !problem.isEmpty())
         return problem;
     for (const QString &folder : query.folders) {
         if (folder.isEmpty() || !QFileInfo::exists(folder))
@@ -578,20 +977,54 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     if (!summary.error.isEmpty())
         return summary;
 
-    std::vector<FileToSearch> files;
-    {
-        FileCollector collector(query.kinds, files);
+    // One thread walks the folders while the workers already read the files
+    // found so far; the calling thread hands the results on in file order.
+    // Everything shared below is guarded by mutex.
+    const QString currentFolder = QDir::currentPath();
+    std::mutex mutex;
+    std::condition_variable filesFound;
+    std::condition_variable fileDone;
+    std::deque<std::string> files;      // in path order, growing while the walk goes on
+    std::deque<FileResult> results;     // one per file
+    bool walkDone = false;
+    bool walkCut = false;
+    size_t nextFile = 0;                // the first file no worker has claimed
+    size_t delivering = 0;              // the file the calling thread waits for
+
+    std::thread walker([&] {
+        std::vector<std::string> found;
+        auto handOver = [&] {
+            {
+                std::lock_guard lock(mutex);
+                for (std::string &path : found) {
+                    files.push_back(std::move(path));
+                    results.emplace_back();
+                }
+            }
+            found.clear();
+            filesFound.notify_all();
+        };
+        const FileCollector::Found add = [&](std::string path) {
+            found.push_back(std::move(path));
+            if (found.size() >= 64)
+                handOver();
+        };
+        FileCollector collector(query.kinds, add, stop);
         for (const QString &folder : query.folders)
-            collector.collect(absoluteFolder(folder));
-    }
+            collector.collect(QFile::encodeName(folder).toStdString(),
+                              QFile::encodeName(QFileInfo(QDir::cleanPath(QDir(folder).absolutePath())).fileName()).toStdString());
+        handOver();
+        {
+            std::lock_guard lock(mutex);
+            walkDone = true;
+            walkCut = collector.cut();
+        }
+        filesFound.notify_all();
+        fileDone.notify_one();
+    });
 
     const qint64 maxHits = query.maxHits;
-    std::vector<FileResult> results(files.size());
-    std::atomic<size_t> nextFile = 0;
     std::atomic<qint64> built = 0;   // hits built by all workers, never given back
-    std::mutex mutex;
-    std::condition_variable done;
-
     // A worker builds a hit only while the search as a whole has built fewer
     // than maxHits: whatever the order files finish in, memory holds at most
     // that many hits.
@@ -601,29 +1034,39 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         return built.fetch_add(1, std::memory_order_relaxed) < maxHits;
     };
     auto work = [&] {
-        FileScanner scanner(query, stop);
+        FileScanner scanner(query, stop, currentFolder);
         for (;;) {
-            if (stop.load(std::memory_order_relaxed))
-                break;
-            const size_t index = nextFile.fetch_add(1);
-            if (index >= files.size())
-                break;
+            size_t index = 0;
+            std::string path;
+            {
+                std::unique_lock lock(mutex);
+                filesFound.wait(lock, [&] { return nextFile < files.size() || walkDone || stop.load(); });
+                if (stop.load() || nextFile >= files.size())
+                    break;
+                index = nextFile++;
+                path = files[index];
+            }
             FileResult result;
-            scanner.scan(files[index].path, result, 0, 1, mayBuild, true);
+            scanner.scan(path, result, 0, 1, mayBuild, true);
+            bool awaited = false;
             {
                 std::lock_guard lock(mutex);
                 result.handedOver = true;
                 results[index] = std::move(result);
+                awaited = index == delivering;
             }
-            done.notify_one();
+            // Waking the delivering side for every file would cost more than
+            // the reading of a small file; it wants only the one it waits for.
+            if (awaited)
+                fileDone.notify_one();
         }
+        // Wakes the delivering side when stop left files unclaimed.
+        fileDone.notify_one();
     };
 
-    // The calling thread only delivers, so hits reach the sink while the workers read.
-    std::vector<std::thread> threads;
-    const size_t threadCount = std::min<size_t>(size_t(usableCores()), std::max<size_t>(files.size(), 1));
-    for (size_t i = 0; i < threadCount; ++i)
-        threads.emplace_back(work);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < usableCores(); ++i)
+        workers.emplace_back(work);
 
     QList<SearchHit> batch;
     auto lastSent = std::chrono::steady_clock::now();
@@ -633,27 +1076,36 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         batch.clear();
         lastSent = std::chrono::steady_clock::now();
     };
-    FileScanner resumer(query, stop);
+    FileScanner resumer(query, stop, currentFolder);
     bool cut = false;
-    for (size_t index = 0; index < files.size(); ++index) {
+    for (size_t index = 0;; ++index) {
         FileResult result;
+        std::string path;
         {
             std::unique_lock lock(mutex);
             // A file claimed by a worker is always handed over; after stop, no new one is claimed.
-            while (!results[index].handedOver && !(stop.load() && index >= nextFile.load())) {
-                done.wait_for(lock, std::chrono::milliseconds(10));
+            auto ready = [&] {
+                return (index < results.size() && results[index].handedOver) || (walkDone && index >= files.size())
+                    || (stop.load() && index >= nextFile);
+            };
+            delivering = index;
+            while (!ready()) {
+                fileDone.wait_for(lock, std::chrono::milliseconds(10));
                 if (!batch.isEmpty() && std::chrono::steady_clock::now() - lastSent >= kBatchInterval) {
                     lock.unlock();
                     flush();
                     lock.lock();
                 }
             }
-            if (!results[index].handedOver) {
+            if (walkDone && index >= files.size())
+                break;
+            if (index >= results.size() || !results[index].handedOver) {
                 cut = true;
                 break;
             }
             result = std::move(results[index]);
             results[index] = FileResult();
+            path = files[index];
         }
         if (!result.finished)
             cut = true;
@@ -673,8 +1125,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         if (result.resumeLine > 0 && summary.keptHits < maxHits && !stop.load()) {
             FileResult rest;
             qint64 room = maxHits - summary.keptHits;
-            resumer.scan(files[index].path, rest, result.resumeOffset, result.resumeLine,
-                         [&room] { return room-- > 0; }, false);
+            resumer.scan(path, rest, result.resumeOffset, result.resumeLine, [&room] { return room-- > 0; }, false);
             for (SearchHit &hit : rest.hits) {
                 batch.append(std::move(hit));
                 ++summary.keptHits;
@@ -682,12 +1133,26 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         }
         if (batch.size() >= kBatchHits || std::chrono::steady_clock::now() - lastSent >= kBatchInterval)
             flush();
+        // Stop holds back what the workers have found but not yet handed on.
+        if (stop.load()) {
+            std::lock_guard lock(mutex);
+            if (!walkDone || index + 1 < files.size()) {
+                cut = true;
+                break;
+            }
+        }
     }
     flush();
-    nextFile.store(files.size());
-    for (std::thread &thread : threads)
-        thread.join();
-    summary.stopped = cut;
+    {
+        // Workers still waiting for files (the walk cut short by stop) are let go.
+        std::lock_guard lock(mutex);
+        nextFile = files.size();
+    }
+    walker.join();
+    filesFound.notify_all();
+    for (std::thread &worker : workers)
+        worker.join();
+    summary.stopped = cut || walkCut;
     summary.milliseconds = clock.elapsed();
     return summary;
 }

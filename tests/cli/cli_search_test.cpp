@@ -1,40 +1,14 @@
+#include "cli/clirun.h"
 #include "discovery/searchtree.h"
-#include "support/testpaths.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
+using veltrum::test::CliRun;
 using veltrum::test::SearchTree;
+using veltrum::test::runCli;
 using veltrum::test::searchRows;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
-
-CliRun runCli(const QStringList &args, const QString &workingDirectory = QString())
-{
-    QProcess process;
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(veltrum::test::binaryDir() + "/bin/veltrum-cli", args);
-    process.closeWriteChannel();
-    CliRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    const QByteArray out = process.readAllStandardOutput();
-    for (const QByteArray &line : out.split('\n'))
-        run.lines << QFile::decodeName(line);
-    EXPECT_EQ(run.lines.takeLast(), QString()) << "output must end with a line break";
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 TEST(CliSearch, PrintsTheRowsOfSearchFilesInOrder)
 {

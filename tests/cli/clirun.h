@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 namespace veltrum::test {
 
@@ -25,6 +28,34 @@ inline QStringList processesMentioning(const QString &text)
             found << pid;
     }
     return found;
+}
+
+struct CliRun
+{
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+};
+
+// Runs veltrum-cli to its end: exit status, output lines (decoded as file
+// names are), standard error.
+inline CliRun runCli(const QStringList &args, const QString &workingDirectory = QString())
+{
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(cli(), args);
+    process.closeWriteChannel();
+    CliRun run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    const QByteArray out = process.readAllStandardOutput();
+    for (const QByteArray &line : out.split('\n'))
+        run.lines << QFile::decodeName(line);
+    EXPECT_EQ(run.lines.takeLast(), QString()) << "output must end with a line break";
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
 }
 
 } // namespace veltrum::test
