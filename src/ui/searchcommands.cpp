@@ -89,6 +89,13 @@ QString TForm1::searchFolderDefault() const
 
 void TForm1::SearchText1Click()
 {
+    // Text picked in the Java editor is what the user means to look for,
+    // as in any editor's find; a selection over lines is no pattern.
+    if (PageControl1->currentWidget() == TabSheet5 && SynEdit1->hasSelectedText()) {
+        const QString picked = SynEdit1->selectedText();
+        if (!picked.contains(QLatin1Char('\n')) && !picked.contains(QLatin1Char('\r')))
+            TabSheet6->patternEdit()->setText(picked);
+    }
     PageControl1->setCurrentWidget(TabSheet6);
     TabSheet6->offerFolder(searchFolderDefault());
     TabSheet6->patternEdit()->setFocus(Qt::ShortcutFocusReason);

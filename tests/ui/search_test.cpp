@@ -371,6 +371,22 @@ TEST_F(SearchWindow, MoreHitsThanKeptAreCountedNotShown)
     EXPECT_TRUE(lastRow().startsWith(QStringLiteral("6 matches in 5 files"))) << lastRow().toStdString();
 }
 
+// From the Java editor, Ctrl+Shift+F looks for the text picked there.
+TEST_F(SearchWindow, TheEditorsSelectionIsThePatternWhenItIsOneLine)
+{
+    search(QStringLiteral("needle"));
+    openWithEnter(hitRow(QStringLiteral("src/com/ex/Alpha.java"), 4));
+    form->SynEdit1->setSelection(2, 7, 2, 12); // "class"
+    QTest::keyClick(form->SynEdit1, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->PageControl1->currentWidget(), page);
+    EXPECT_EQ(page->patternEdit()->text(), QStringLiteral("class"));
+
+    form->PageControl1->setCurrentWidget(form->TabSheet5);
+    form->SynEdit1->setSelection(2, 0, 3, 4);
+    form->SearchText1->trigger();
+    EXPECT_EQ(page->patternEdit()->text(), QStringLiteral("class"));
+}
+
 // Ctrl+Shift+F opens the page on the last run's result folder while the
 // user has not typed a folder of their own.
 TEST_F(SearchWindow, TheFolderOfferedIsTheResultFolderUntilTheUserTypesOne)
