@@ -44,6 +44,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,8 @@ constexpr qint64 kMapFrom = 1024 * 1024;
 // The sink hears from the search at least this often while hits come in.
 constexpr auto kBatchInterval = std::chrono::milliseconds(50);
 constexpr qsizetype kBatchHits = 200;
+// How often the calling thread looks for files the workers have finished.
+constexpr auto kDeliveryPoll = std::chrono::milliseconds(5);
 
 const QString kEllipsis = QStringLiteral("\u2026");
 
@@ -990,6 +993,7 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
     bool walkCut = false;
     size_t nextFile = 0;                // the first file no worker has claimed
     size_t delivering = 0;              // the file the calling thread waits for
+    bool abandoned = false;             // the sink threw: the workers leave
 
     std::thread walker([&] {
         std::vector<std::string> found;
@@ -1040,8 +1044,8 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
             std::string path;
             {
                 std::unique_lock lock(mutex);
-                filesFound.wait(lock, [&] { return nextFile < files.size() || walkDone || stop.load(); });
-                if (stop.load() || nextFile >= files.size())
+                filesFound.wait(lock, [&] { return nextFile < files.size() || walkDone || stop.load() || abandoned; });
+                if (stop.load() || abandoned || nextFile >= files.size())
                     break;
                 index = nextFile++;
                 path = files[index];
@@ -1053,10 +1057,11 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
                 std::lock_guard lock(mutex);
                 result.handedOver = true;
                 results[index] = std::move(result);
-                awaited = index == delivering;
+                awaited = index == delivering && walkDone && nextFile >= files.size();
             }
             // Waking the delivering side for every file would cost more than
-            // the reading of a small file; it wants only the one it waits for.
+            // the reading of a small file: it looks every few milliseconds, and
+            // is woken only at the end, so that the last hits come at once.
             if (awaited)
                 fileDone.notify_one();
         }
@@ -1070,9 +1075,17 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
 
     QList<SearchHit> batch;
     auto lastSent = std::chrono::steady_clock::now();
+    // An exception from the sink reaches the caller, but only after every
+    // thread of the search has been joined.
+    std::exception_ptr sinkError;
     auto flush = [&] {
-        if (!batch.isEmpty())
-            sink(batch);
+        if (!batch.isEmpty() && !sinkError) {
+            try {
+                sink(batch);
+            } catch (...) {
+                sinkError = std::current_exception();
+            }
+        }
         batch.clear();
         lastSent = std::chrono::steady_clock::now();
     };
@@ -1089,14 +1102,16 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
                     || (stop.load() && index >= nextFile);
             };
             delivering = index;
-            while (!ready()) {
-                fileDone.wait_for(lock, std::chrono::milliseconds(10));
+            while (!ready() && !sinkError) {
+                fileDone.wait_for(lock, kDeliveryPoll);
                 if (!batch.isEmpty() && std::chrono::steady_clock::now() - lastSent >= kBatchInterval) {
                     lock.unlock();
                     flush();
                     lock.lock();
                 }
             }
+            if (sinkError)
+                break;
             if (walkDone && index >= files.size())
                 break;
             if (index >= results.size() || !results[index].handedOver) {
@@ -1133,6 +1148,8 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         }
         if (batch.size() >= kBatchHits || std::chrono::steady_clock::now() - lastSent >= kBatchInterval)
             flush();
+        if (sinkError)
+            break;
         // Stop holds back what the workers have found but not yet handed on.
         if (stop.load()) {
             std::lock_guard lock(mutex);
@@ -1147,11 +1164,15 @@ SearchSummary TextSearch::run(const SearchQuery &query, const HitSink &sink, con
         // Workers still waiting for files (the walk cut short by stop) are let go.
         std::lock_guard lock(mutex);
         nextFile = files.size();
+        abandoned = sinkError != nullptr;
     }
+    filesFound.notify_all();
     walker.join();
     filesFound.notify_all();
     for (std::thread &worker : workers)
         worker.join();
+    if (sinkError)
+        std::rethrow_exception(sinkError);
     summary.stopped = cut || walkCut;
     summary.milliseconds = clock.elapsed();
     return summary;

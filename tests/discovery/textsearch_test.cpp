@@ -442,6 +442,26 @@ TEST(TextSearch, StopEndsTheSearchAndSaysSo)
     EXPECT_EQ(never.hits, 0);
 }
 
+TEST(TextSearch, AnExceptionFromTheSinkReachesTheCaller)
+{
+    TextTree tree;
+    writeOrderTree(tree);
+    SearchQuery query;
+    query.pattern = "mark";
+    query.folders = {tree.root()};
+    std::atomic_bool stop = false;
+    int calls = 0;
+    EXPECT_THROW(TextSearch::run(
+                     query,
+                     [&calls](const QList<SearchHit> &) {
+                         ++calls;
+                         throw std::runtime_error("the window is gone");
+                     },
+                     stop),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(TextSearch, StopIsHeardWithinOneLargeFile)
 {
     TextTree tree;
