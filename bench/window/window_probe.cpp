@@ -100,11 +100,12 @@ int main(int argc, char *argv[])
                 form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
                 form->ListBox1Click();
             }
-            const char *names[] = {"decompile", "edit-log", "java-editor", "options", "help"};
+            // Named after the page's caption: "Java Editor" gives java-editor.png.
             for (int i = 0; i < form->PageControl1->count(); ++i) {
                 form->PageControl1->setCurrentIndex(i);
                 app.processEvents();
-                form->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(names[i])));
+                const QString name = form->PageControl1->tabText(i).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+                form->grab().save(folder + QStringLiteral("/%1.png").arg(name));
             }
             app.exit(0);
         });

@@ -1,5 +1,7 @@
 #include "editors/textpane.h"
 
+#include "editors/filelexer.h"
+
 #include <Qsci/qsciscintilla.h>
 
 namespace veltrum::editors {
@@ -11,6 +13,7 @@ TextPane::TextPane(QsciScintilla *editor, EditorKind kind, const QString &defaul
     : QObject(parent), m_editor(editor), m_kind(kind), m_defaultTitle(defaultTitle),
       m_title(defaultTitle)
 {
+    m_designedLexer = editor->lexer();
     applyLineBreak();
 }
 
@@ -32,6 +35,8 @@ void TextPane::clear()
     m_editor->markerDeleteAll();
     setDocumentBytes(m_editor, QByteArray());
     m_filePath.clear();
+    if (m_kind == EditorKind::Java)
+        applyColouring(m_editor, m_designedLexer, QString());
 }
 
 void TextPane::loadFromFile(const QString &path)
@@ -42,6 +47,8 @@ void TextPane::loadFromFile(const QString &path)
     m_lineBreak = detectLineBreak(bytes);
     applyLineBreak();
     m_editor->markerDeleteAll();
+    if (m_kind == EditorKind::Java)
+        applyColouring(m_editor, m_designedLexer, path);
     setDocumentBytes(m_editor, normalizeLineBreaks(bytes, m_lineBreak));
     m_filePath = path;
 }

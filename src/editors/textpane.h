@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QsciLexer;
 class QsciScintilla;
 
 namespace veltrum::editors {
@@ -39,10 +40,11 @@ public:
     QString filePath() const override { return m_filePath; }
 
     // Empties the text, the bookmarks and the undo history; forgets the file
-    // and clears the modified flag.
+    // and clears the modified flag. The Java editor takes its own lexer back.
     void clear() override;
 
-    // Replaces the text with the file's, recording its line break. Throws
+    // Replaces the text with the file's, recording its line break; the Java
+    // editor colours it by its kind (see filelexer.h). Throws
     // UserError "Cannot open file %s"; on failure the pane is unchanged.
     void loadFromFile(const QString &path) override;
 
@@ -71,6 +73,8 @@ private:
 
     QsciScintilla *m_editor;
     EditorKind m_kind;
+    // The lexer the editor was set up with; an XML file swaps it out for a while.
+    QsciLexer *m_designedLexer = nullptr;
     QString m_defaultTitle;
     QString m_title;
     QString m_filePath;

@@ -819,6 +819,8 @@ void TForm1::runSearch(const QString &folder, const QString &mask, widgets::Outp
                        RowText rowText)
 {
     pipeline::OutputPaneModel *model = list->paneModel();
+    if (list == ListBox1)
+        m_javaFinderFolder = folder;
     // Rows begin with the folder as given, delimiter added.
     const QString prefix = platform::WithTrailingSlash(folder);
     discovery::SearchFiles(

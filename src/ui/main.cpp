@@ -215,6 +215,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
 
     wireHandlers();
     buildPrintCommands();
+    buildSearchCommands();
     // Files dropped anywhere on the window reach the APK field whole; the
     // field itself would paste a dropped path after its own text.
     setAcceptDrops(true);

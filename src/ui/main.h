@@ -59,6 +59,7 @@ class UrlLabel;
 namespace veltrum::ui {
 
 class JavaNavigation;
+class SearchPage;
 
 using widgets::AlignPanel;
 using widgets::CollapsibleGroupBox;
@@ -159,6 +160,22 @@ public:
     QCheckBox *CheckBox2, *CheckBox1, *CheckBox3, *CheckBox4;
     // Opens the list of apktool's frameworks.
     QPushButton *FrameworksBtn;
+
+    // --- text search (searchcommands.cpp) ------------------------------------
+    // Page "Search", after "Java Editor"; its command sits in "Scan For Java".
+    SearchPage *TabSheet6 = nullptr;
+    QAction *N3 = nullptr, *SearchText1 = nullptr;
+    // F3 and Shift+F3: the next and the previous hit, opened in the Java editor.
+    QAction *NextHit1 = nullptr, *PreviousHit1 = nullptr;
+    void SearchText1Click();
+    void NextHit1Click();
+    void PreviousHit1Click();
+    // Opens a hit row's file in the Java editor at its match, asking first
+    // about an edited file that it would replace.
+    void openSearchHit(const QModelIndex &hit);
+    // The folder the search offers: the last run's result folder, else the
+    // folder the Java finder last scanned.
+    QString searchFolderDefault() const;
 
     // Page "Help"
     UrlLabel *ProUrlLabel1;
@@ -290,6 +307,10 @@ private:
     void updatePrintCommands();
     void savePanePdf(panes::Pane pane, const QString &pdfPath);
     void previewPane(panes::Pane pane);
+    // The search page, its command, its shortcuts and their enabling.
+    void buildSearchCommands();
+    void updateSearchCommands();
+    void stepSearchHit(bool forward);
 public:
     // APK files given on the command line or dropped on the window: the
     // first fills the APK field, a row names any others as not taken.
@@ -351,6 +372,8 @@ private:
     std::function<bool(const QUrl &)> m_openUrl;
     // Set when a run ends; the fields' next change forgets it.
     QString m_lastRunFolder;
+    // The folder the Java finder last scanned (the search's second choice).
+    QString m_javaFinderFolder;
     qint64 m_maxExpandedGB = 8; // from the settings file only; no control shows it
     std::optional<QRect> m_savedPlace;
     bool m_savedMaximized = false;

@@ -142,10 +142,10 @@ TEST_F(WindowTest, TinyWidthDoesNotBreak)
 TEST_F(WindowTest, PagesNamesAndCaptions)
 {
     QTabWidget *tabs = form->PageControl1;
-    ASSERT_EQ(tabs->count(), 5);
-    const char *names[] = {"TabSheet1", "TabSheet3", "TabSheet5", "TabSheet2", "TabSheet4"};
-    const char *captions[] = {"DeCompile", "Edit Log", "Java Editor", "Options", "Help"};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(tabs->count(), 6);
+    const char *names[] = {"TabSheet1", "TabSheet3", "TabSheet5", "TabSheet6", "TabSheet2", "TabSheet4"};
+    const char *captions[] = {"DeCompile", "Edit Log", "Java Editor", "Search", "Options", "Help"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tabs->widget(i)->objectName(), QLatin1String(names[i]));
         EXPECT_EQ(tabs->tabText(i), QLatin1String(captions[i]));
     }
@@ -310,7 +310,7 @@ TEST_F(WindowTest, DesignedPlaceBandsAndMenu)
           "PreviewJava1=Print Preview Java...", "N1=", "Close1=Close"}},
         {"ScanForJava1", "Scan For Java",
          {"ScanProfectDirecftory1=Scan Project Directory", "ScanAnyDirectory1=Scan Any Directory", "N2=",
-          "StopScan1=Stop Scan"}},
+          "StopScan1=Stop Scan", "N3=", "SearchText1=Search Text..."}},
         {"Compile1", "Application", {"Compile2=DeCompile", "OpenOutputFolder1=Open Output Folder"}},
         {"LogFile1", "Log File",
          {"SaveLogFile1=Save Log File", "PrintLogFile1=Print Log File", "SaveLogPdf1=Save Log as PDF...",
