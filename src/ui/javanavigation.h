@@ -94,6 +94,9 @@ public:
     // Opens a file of the tree or of the uses, through the save question.
     bool openPlace(const discovery::SourcePlace &place);
 
+    // The sources folder the last uses search looked in.
+    QString usesRoot() const { return m_usesRoot; }
+
     // Waits for a uses search to end (tests, and before the window goes).
     void waitForUses();
 

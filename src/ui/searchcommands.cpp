@@ -1,6 +1,7 @@
 // The text search in the window: its page, its command in "Scan For Java",
 // and opening its hits in the Java editor.
 #include "ui/main.h"
+#include "ui/javanavigation.h"
 #include "ui/searchpage.h"
 
 #include "discovery/searchresultsmodel.h"
@@ -65,6 +66,12 @@ void TForm1::buildSearchCommands()
         if (PageControl1->currentWidget() == TabSheet6)
             guarded([this] { TabSheet6->offerFolder(searchFolderDefault()); });
     });
+    // A type's uses (Shift+F12) become the search's results too, so F3 steps
+    // through them from the editor.
+    connect(JavaNavigation1, &JavaNavigation::usesFound, this,
+            [this](const QString &, const QList<discovery::SearchHit> &hits) {
+                TabSheet6->showHits(JavaNavigation1->usesRoot(), hits);
+            });
     SearchResultsModel *results = TabSheet6->results();
     connect(results, &QAbstractItemModel::rowsInserted, this, &TForm1::updateSearchCommands);
     connect(results, &QAbstractItemModel::modelReset, this, &TForm1::updateSearchCommands);

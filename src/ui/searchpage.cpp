@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,6 +193,21 @@ void SearchPage::offerFolder(const QString &folder)
         return;
     m_offeredFolder = QDir::toNativeSeparators(folder);
     m_folder->setText(m_offeredFolder);
+}
+
+void SearchPage::showHits(const QString &root, const QList<SearchHit> &hits)
+{
+    if (isRunning())
+        return;
+    m_results->start(root);
+    m_results->addHits(hits);
+    SearchSummary summary;
+    summary.hits = summary.keptHits = hits.size();
+    QSet<QString> files;
+    for (const SearchHit &hit : hits)
+        files.insert(hit.path);
+    summary.filesWithHits = files.size();
+    m_results->finish(summary);
 }
 
 void SearchPage::hitsFound(const QList<SearchHit> &batch)

@@ -61,6 +61,10 @@ public:
     // The query the form stands for now.
     discovery::SearchQuery query() const;
 
+    // Hits found elsewhere (a type's uses) shown as a search's results below
+    // root, so F3 steps through them; refused while a search runs.
+    void showHits(const QString &root, const QList<discovery::SearchHit> &hits);
+
     // Hits kept per search; the rest are only counted.
     void setMaxHits(int maxHits) { m_maxHits = maxHits; }
 

@@ -1,11 +1,13 @@
 #include "windowfixture.h"
 
 #include "discovery/resulttreemodel.h"
+#include "discovery/searchresultsmodel.h"
 #include "editors/panestatusbar.h"
 #include "editors/textpane.h"
 #include "pipeline/outputpanemodel.h"
 #include "support/testfiles.h"
 #include "ui/javanavigation.h"
+#include "ui/searchpage.h"
 #include "widgets/outputpaneview.h"
 #include "widgets/pathedit.h"
 
@@ -285,6 +287,10 @@ TEST_F(JavaNavigationTest, ShiftF12FindsUses)
                                  "Helper.java:5 return new Helper();"}));
     EXPECT_EQ(nav->tabs()->currentIndex(), int(JavaNavigation::UsesTab));
     EXPECT_EQ(nav->statusMessage(), "5 uses of com.ex.util.Helper in 2 files");
+    // The search page holds them as its results, so F3 steps through them.
+    EXPECT_EQ(form->TabSheet6->results()->hitCount(), 5);
+    EXPECT_EQ(form->TabSheet6->results()->fileCount(), 2);
+    EXPECT_TRUE(form->NextHit1->isEnabled());
 
     QTreeWidgetItem *use = nav->uses()->topLevelItem(4);
     QTest::mouseClick(nav->uses()->viewport(), Qt::LeftButton, Qt::NoModifier,
