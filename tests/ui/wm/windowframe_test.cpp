@@ -6,6 +6,7 @@
 #include "ui/main.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
@@ -55,9 +56,19 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() != form.geometry().size(); }, 5000))
             << "no frame came";
+        // Settled: on the screen, and unmoved for half a second (a loaded
+        // machine may let the window manager's answers come late).
         const QRect area = form.screen()->availableGeometry();
-        QTest::qWaitFor([&] { return area.contains(form.frameGeometry()); }, 3000);
-        QTest::qWait(300);
+        QRect seen;
+        QElapsedTimer unchanged;
+        unchanged.start();
+        QTest::qWaitFor([&] {
+            if (form.frameGeometry() != seen) {
+                seen = form.frameGeometry();
+                unchanged.restart();
+            }
+            return area.contains(seen) && unchanged.elapsed() >= 500;
+        }, 10000);
         const QRect frame = form.frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << ',' << frame.y() << ' ' << frame.width()
                                           << 'x' << frame.height() << " off the screen's area "
