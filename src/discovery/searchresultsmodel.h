@@ -51,6 +51,7 @@ public:
     void showMessage(const QString &text);
     void clear();
 
+    QString root() const { return m_root; }
     int fileCount() const { return int(m_files.size()); }
     qint64 hitCount() const { return m_hitCount; }
     QString closingText() const { return m_closing; }

@@ -128,6 +128,9 @@ void TForm1::openSearchHit(const QModelIndex &index)
         ListBox1->selectionModel()->clearSelection();
         m_javaListRow = QPersistentModelIndex();
     }
+    // With no result shown yet, the package tree takes the one searched.
+    if (JavaNavigation1->treeFolder().isEmpty())
+        JavaNavigation1->showResultFolder(results->root());
     PageControl1->setCurrentWidget(TabSheet5);
     editors::goToMatch(SynEdit1, shown.line, shown.column, shown.text.mid(shown.matchStart, shown.matchLength));
     SynEdit1->setFocus(Qt::OtherFocusReason);

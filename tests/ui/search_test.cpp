@@ -8,6 +8,7 @@
 #include "discovery/searchresultsmodel.h"
 #include "editors/editorsetup.h"
 #include "ui/main.h"
+#include "ui/javanavigation.h"
 #include "ui/searchpage.h"
 #include "widgets/pathedit.h"
 #include "widgets/searchresultsview.h"
@@ -204,6 +205,8 @@ TEST_F(SearchWindow, OpeningAHitShowsTheFileWithTheMatchSelectedAtItsLine)
     EXPECT_EQ(editorAt(), QStringLiteral("Alpha.java:4 [needle]"));
     EXPECT_EQ(form->SynEdit1->lexer(), static_cast<QsciLexer *>(form->SynJScriptSyn1));
     EXPECT_TRUE(form->SynEdit1->hasFocus());
+    // No result was shown before: the package tree takes the one searched.
+    EXPECT_EQ(form->JavaNavigation1->treeFolder(), root);
 
     // XML in the XML lexer, found in any case; smali plain.
     openWithEnter(hitRow(QStringLiteral("res/values/strings.xml"), 2));
