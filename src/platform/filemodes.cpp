@@ -1,4 +1,5 @@
 #include "platform/filemodes.h"
+#include "platform/folderpath.h"
 
 #include <QFile>
 
@@ -16,15 +17,6 @@ namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path toPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 QString fromPath(const fs::path &path)
 {
@@ -126,7 +118,7 @@ QString ApplyPlainModes(const QString &path)
     };
     // A folder gets its mode before its entries are listed: one stored
     // without read or search access opens up first.
-    std::vector<fs::path> pending{toPath(path)};
+    std::vector<fs::path> pending{FileSystemPath(path)};
     while (!pending.empty()) {
         const fs::path entry = std::move(pending.back());
         pending.pop_back();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QString>
+
+#include <filesystem>
 
 namespace veltrum::platform {
 
@@ -23,6 +26,17 @@ inline QString ExpandHome(const QString &path)
     if (path.startsWith(QLatin1String("~/")))
         return QDir::homePath() + path.mid(1);
     return path;
+}
+
+// The path as std::filesystem takes it: the name in the file system's own
+// encoding, whatever characters it holds.
+inline std::filesystem::path FileSystemPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 } // namespace veltrum::platform

@@ -1,4 +1,5 @@
 #include "platform/movedirectory.h"
+#include "platform/folderpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,6 @@ namespace fs = std::filesystem;
 namespace veltrum::platform {
 
 namespace {
-
-fs::path toPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // The link itself, never what it points to.
 fs::file_status statusOf(const fs::path &path)
@@ -158,8 +150,8 @@ bool moveDirectory(const QString &sourceText, const QString &destinationText, bo
 {
     if (sourceText.isEmpty() || destinationText.isEmpty())
         return false;
-    const fs::path source = toPath(absolute(sourceText));
-    const fs::path destination = toPath(absolute(destinationText));
+    const fs::path source = FileSystemPath(absolute(sourceText));
+    const fs::path destination = FileSystemPath(absolute(destinationText));
     if (source.filename().empty())
         return false;  // a root has no name to move under
     std::error_code ec;
@@ -206,8 +198,8 @@ bool ReplaceDirectory(const QString &incomingText, const QString &destinationTex
     if (incomingText.isEmpty() || destinationText.isEmpty())
         return false;
     const QString destinationPath = absolute(destinationText);
-    const fs::path incoming = toPath(absolute(incomingText));
-    const fs::path destination = toPath(destinationPath);
+    const fs::path incoming = FileSystemPath(absolute(incomingText));
+    const fs::path destination = FileSystemPath(destinationPath);
     if (destination.filename().empty() || !isRealDirectory(incoming))
         return false;
     const fs::path realIncoming = resolvedLocation(incoming);
@@ -230,7 +222,7 @@ bool ReplaceDirectory(const QString &incomingText, const QString &destinationTex
                         + QStringLiteral(".old-XXXXXX"));
     if (!aside.isValid())
         return false;
-    const fs::path earlier = toPath(aside.path()) / destination.filename();
+    const fs::path earlier = FileSystemPath(aside.path()) / destination.filename();
     fs::rename(destination, earlier, ec);
     if (ec)
         return false;

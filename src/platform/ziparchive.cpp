@@ -1,4 +1,5 @@
 #include "platform/ziparchive.h"
+#include "platform/folderpath.h"
 
 #include "platform/filemodes.h"
 
@@ -27,15 +28,6 @@ constexpr qint64 kChunkSize = 256 * 1024;
 constexpr quint32 kTypeMask = 0170000;
 constexpr quint32 kTypeSymlink = 0120000;
 constexpr quint32 kTypeDirectory = 0040000;
-
-std::filesystem::path toPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 QString libzipError(int code)
 {
@@ -346,7 +338,7 @@ bool ZipArchive::Private::writeFile(zip_int64_t index, const QString &target, qu
     }
     out.close();
     std::error_code ec;
-    std::filesystem::rename(toPath(out.fileName()), toPath(target), ec);
+    std::filesystem::rename(FileSystemPath(out.fileName()), FileSystemPath(target), ec);
     if (ec) {
         error = QStringLiteral("Cannot write file %1: %2").arg(target, QString::fromLocal8Bit(ec.message()));
         return false;

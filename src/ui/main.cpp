@@ -1,4 +1,5 @@
 #include "ui/main.h"
+#include "ui/namedwidget.h"
 
 #include "ui/glyphs.h"
 #include "ui/helptext.h"
@@ -50,14 +51,6 @@ using widgets::PixelFont;
 using widgets::WindowFont;
 
 namespace {
-
-template<typename T, typename... Args>
-T *named(const char *name, Args &&...args)
-{
-    T *widget = new T(std::forward<Args>(args)...);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 void setHint(QWidget *widget, const QString &hint)
 {

@@ -1,4 +1,5 @@
 #include "ui/searchpage.h"
+#include "ui/namedwidget.h"
 
 #include "discovery/textsearchrunner.h"
 #include "widgets/fonts.h"
@@ -22,18 +23,6 @@ using discovery::SearchHit;
 using discovery::SearchKind;
 using discovery::SearchQuery;
 using discovery::SearchSummary;
-
-namespace {
-
-template<typename T, typename... Args>
-T *named(const char *name, Args &&...args)
-{
-    T *widget = new T(std::forward<Args>(args)...);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 SearchPage::SearchPage(QWidget *parent) : QWidget(parent)
 {
