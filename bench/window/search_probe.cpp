@@ -207,6 +207,18 @@ double median(QList<double> v)
 
 } // namespace
 
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 where there is none.
+double statusMegabytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -240,6 +252,13 @@ int main(int argc, char *argv[])
     // read from memory, and the window has laid out its page once.
     peerRun(root, QStringLiteral("getValue"));
     windowRun(form, root, QStringLiteral("getValue"));
+
+    // The peak from here on is the searches' own: the kernel restarts it
+    // from the resident size when asked.
+    const double idle = statusMegabytes("VmRSS:");
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
 
     const auto list = [](const QList<double> &v) {
         QStringList s;
@@ -278,5 +297,10 @@ int main(int argc, char *argv[])
             << "; peer gap: " << list(pGap) << "\n";
         out.flush();
     }
+    if (peakReset)
+        out << QStringLiteral("peak resident memory during the searches: %1 MB above the idle window's %2 MB (target <= 200 MB)\n")
+                   .arg(statusMegabytes("VmHWM:") - idle, 0, 'f', 0).arg(idle, 0, 'f', 0);
+    else
+        out << "peak resident memory: the kernel would not restart its peak (/proc/self/clear_refs)\n";
     return 0;
 }
