@@ -1,4 +1,5 @@
 #include "cli/clirun.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,7 @@ public:
 private:
     void write(const QString &relative, const QByteArray &bytes)
     {
-        const QString path = m_dir.path() + '/' + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
+        veltrum::test::writeBytes(m_dir.path() + '/' + relative, bytes);
     }
 
     QTemporaryDir m_dir;

@@ -1,4 +1,5 @@
 #include "discovery/textsearch.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,11 +30,7 @@ public:
 
     void write(const QString &relative, const QByteArray &bytes) const
     {
-        const QString path = root() + '/' + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
-        ASSERT_EQ(file.write(bytes), bytes.size());
+        veltrum::test::writeBytes(root() + '/' + relative, bytes);
     }
 
 private:
