@@ -18,10 +18,11 @@ struct SubCommand
 };
 
 const SubCommand kCommands[] = {
-    {"decompile", "decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]", veltrum::cli::runDecompileCommand},
+    {"decompile", "decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--no-cache] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]", veltrum::cli::runDecompileCommand},
     {"search", "search DIR [--mask MASK] [--no-subfolders]", veltrum::cli::runSearchCommand},
     {"grep", "grep [--regex] [--ignore-case] [--word] [--kind java|smali|res|all] [--json] [--max N] PATTERN [FOLDER...]", veltrum::cli::runGrepCommand},
     {"framework", "framework add FILE | list | remove ID", veltrum::cli::runFrameworkCommand},
+    {"cache", "cache stats [--json] | clear", veltrum::cli::runCacheCommand},
 };
 
 void printUsage(QTextStream &out)

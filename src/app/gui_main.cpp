@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     veltrum::ui::TForm1::Options options;
     options.executableFolder = veltrum::platform::ToolFolderParent();
     options.settingsPath = veltrum::platform::SettingsFile();
+    options.cacheFolder = veltrum::platform::CacheFolder();
     veltrum::ui::TForm1 form(options);
     // `veltrum game.apk`, as a file manager's "Open With" starts us.
     form.takeApkFiles(app.arguments().mid(1));

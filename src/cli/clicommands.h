@@ -11,5 +11,6 @@ int runDecompileCommand(const QStringList &args);
 int runSearchCommand(const QStringList &args);
 int runGrepCommand(const QStringList &args);
 int runFrameworkCommand(const QStringList &args);
+int runCacheCommand(const QStringList &args);
 
 } // namespace veltrum::cli

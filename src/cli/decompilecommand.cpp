@@ -1,6 +1,7 @@
 #include "cli/clicommands.h"
 
 #include "cli/cliarguments.h"
+#include "core/settings.h"
 
 #include "pipeline/decompilejob.h"
 #include "pipeline/jobhost.h"
@@ -43,7 +44,7 @@ namespace {
 using pipeline::OutputLine;
 
 const char kDecompileUsage[] =
-    "usage: veltrum-cli decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]\n";
+    "usage: veltrum-cli decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--no-cache] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]\n";
 
 // Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
 // a cycle, ends the tool's process group and the job ends with its stop row.
@@ -350,7 +351,7 @@ const char *endName(pipeline::JobEnd end)
 struct BatchSettings
 {
     QString outputBase;        // absolute
-    QStringList childOptions;  // --no-overwrite, --skip-libraries, --no-resource-names, --max-expanded-gb
+    QStringList childOptions;  // --no-overwrite, --skip-libraries, --no-resource-names, --max-expanded-gb, --no-cache
     int jobs = 1;
     QString summaryPath;       // empty: none
     bool skipDone = false;
@@ -716,6 +717,9 @@ int runDecompileCommand(const QStringList &args)
         QStringLiteral("max-expanded-gb"),
         QStringLiteral("Refuse an APK whose entries would expand past GB gigabytes in all (default 8)."),
         QStringLiteral("GB"));
+    const QCommandLineOption noCacheOption(
+        QStringLiteral("no-cache"),
+        QStringLiteral("Decompile every class afresh, neither reading nor filling the decompile cache."));
     const QCommandLineOption jobsOption(QStringLiteral("jobs"),
                                         QStringLiteral("Decompile N packages at once (default 1)."),
                                         QStringLiteral("N"));
@@ -730,7 +734,7 @@ int runDecompileCommand(const QStringList &args)
     QCommandLineOption childOption(QStringLiteral("batch-child"));
     childOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({outOption, noOverwriteOption, skipLibrariesOption, noResourceNamesOption, jsonlOption, progressOption,
-                       maxExpandedOption, jobsOption, summaryOption, skipDoneOption, childOption});
+                       maxExpandedOption, noCacheOption, jobsOption, summaryOption, skipDoneOption, childOption});
     const std::optional<QStringList> apks = arguments.parseSome(args, QStringLiteral("APK"));
     if (!apks)
         return 2;
@@ -783,6 +787,8 @@ int runDecompileCommand(const QStringList &args)
             settings.childOptions << QStringLiteral("--no-resource-names");
         if (parser.isSet(maxExpandedOption))
             settings.childOptions << QStringLiteral("--max-expanded-gb") << parser.value(maxExpandedOption);
+        if (parser.isSet(noCacheOption))
+            settings.childOptions << QStringLiteral("--no-cache");
         settings.jobs = jobs;
         settings.skipDone = parser.isSet(skipDoneOption);
 
@@ -826,6 +832,12 @@ int runDecompileCommand(const QStringList &args)
     request.decompileLibraries = !parser.isSet(skipLibrariesOption);
     request.nameResourceIds = !parser.isSet(noResourceNamesOption);
     request.archiveLimits = limits;
+    if (!parser.isSet(noCacheOption)) {
+        // The cache is shared with the window, and so is the limit it is kept to.
+        request.cacheFolder = platform::CacheFolder();
+        request.cacheLimitBytes =
+            qint64(core::Settings::load(platform::SettingsFile()).maxCacheMB) * pipeline::ArchiveLimits::MB;
+    }
 
     ConsoleHost host(format, parser.isSet(progressOption), !child);
     StopSignals stopSignals;

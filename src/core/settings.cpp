@@ -21,6 +21,8 @@ const QString kOverWriteDir = QStringLiteral("OverWriteDir");
 const QString kDecompileLibraries = QStringLiteral("DecompileLibraries");
 const QString kNameResourceIds = QStringLiteral("NameResourceIds");
 const QString kMaxExpandedGB = QStringLiteral("MaxExpandedGB");
+const QString kUseCache = QStringLiteral("UseCache");
+const QString kMaxCacheMB = QStringLiteral("MaxCacheMB");
 const QString kWindow = QStringLiteral("Window");
 const QString kLeft = QStringLiteral("Left");
 const QString kTop = QStringLiteral("Top");
@@ -80,6 +82,11 @@ Settings Settings::load(const QString &path)
     const int maxExpanded = ini.readInteger(kOptions, kMaxExpandedGB, settings.maxExpandedGB);
     if (maxExpanded >= 1 && maxExpanded <= 1024 * 1024)
         settings.maxExpandedGB = maxExpanded;
+    settings.useCache = ini.readBool(kOptions, kUseCache, true);
+    // From a megabyte to a petabyte; anything else is a garbled file.
+    const int maxCache = ini.readInteger(kOptions, kMaxCacheMB, settings.maxCacheMB);
+    if (maxCache >= Settings::MinCacheMB && maxCache <= Settings::MaxCacheMB)
+        settings.maxCacheMB = maxCache;
     settings.window = readWindowPlace(ini);
     return settings;
 }
@@ -98,6 +105,8 @@ platform::IniWriteResult Settings::save(const QString &path) const
     ini->writeBool(kOptions, kOverWriteDir, overwriteDir);
     ini->writeBool(kOptions, kDecompileLibraries, decompileLibraries);
     ini->writeBool(kOptions, kNameResourceIds, nameResourceIds);
+    ini->writeBool(kOptions, kUseCache, useCache);
+    ini->writeString(kOptions, kMaxCacheMB, QString::number(maxCacheMB));
     if (window) {
         const QRect &place = window->place;
         ini->writeString(kWindow, kLeft, QString::number(place.x()));

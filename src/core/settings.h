@@ -40,6 +40,12 @@ struct Settings
     // How many gigabytes an APK's entries may expand to in all before a run
     // refuses it. Read, never written: a user who needs more adds the key.
     int maxExpandedGB = 8;                        // Options/MaxExpandedGB
+    // The decompile cache (platform::CacheFolder()): whether runs use it,
+    // and the size it is trimmed to after each run, in megabytes.
+    bool useCache = true;                         // Options/UseCache
+    int maxCacheMB = 2048;                        // Options/MaxCacheMB
+    static constexpr int MinCacheMB = 1;
+    static constexpr int MaxCacheMB = 1024 * 1024 * 1024;
     // Nothing when the section is missing or a value of the frame is not a
     // plausible number; the window then opens at its designed place.
     std::optional<WindowPlace> window;            // [Window]
@@ -52,7 +58,7 @@ struct Settings
 
     // A missing or unreadable file, section or key gives that key's default.
     static Settings load(const QString &path);
-    // Writes all seven keys at once, and the window's place when it is given;
+    // Writes all nine keys at once, and the window's place when it is given;
     // a failure ("Unable to write to <path>") leaves the file as it was.
     [[nodiscard]] platform::IniWriteResult save(const QString &path) const;
 

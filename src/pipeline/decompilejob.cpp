@@ -1,6 +1,7 @@
 #include "pipeline/decompilejob.h"
 
 #include "pipeline/consolerunner.h"
+#include "pipeline/decompilecache.h"
 #include "pipeline/failedmethods.h"
 #include "pipeline/folderholdings.h"
 #include "pipeline/jobprogress.h"
@@ -298,6 +299,7 @@ private:
     bool nameResourceIds(const QString &sources, const ResourceNames::SourceReader &read);
     void readSources(const QString &sources, bool nameIds);
     void reportFailedMethods();
+    bool cacheArgument(const QString &cacheFolder, QString *argument);
     void discardUnreadableJar();
     FolderHoldings holdings() const;
     OutputLine closingRow() const;
@@ -992,9 +994,26 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
         // The libraries' classes stay as class files: the app's own code sooner.
         if (!request.decompileLibraries)
             arguments.append(kLibraryList);
+        QString cache;
+        if (!request.cacheFolder.isEmpty() && !cacheArgument(request.cacheFolder, &cache))
+            return stopped();
+        if (!cache.isEmpty())
+            arguments.append(cache);
         arguments.append(classes + QStringLiteral("/**/*.class"));
         beginStep(StepProgress::Tool::Jad, 3, 0);
-        if (!runTool(QStringLiteral("jad"), QStringLiteral("./jad"), arguments, &decompiled))
+        const bool notStopped = runTool(QStringLiteral("jad"), QStringLiteral("./jad"), arguments, &decompiled);
+        // Trimmed after each run that added to it, so it never stays far past its limit.
+        if (!cache.isEmpty() && notStopped) {
+            const CacheCleanup trimmed = DecompileCache(request.cacheFolder).evict(request.cacheLimitBytes);
+            if (trimmed.failures > 0) {
+                add(QStringLiteral("Could not trim the decompile cache to its limit: %1 files not deleted, "
+                                   "the first %2")
+                        .arg(trimmed.failures)
+                        .arg(trimmed.firstFailure),
+                    colours::PaleYellow);
+            }
+        }
+        if (!notStopped)
             return stopped();
     }
     blank();
@@ -1013,6 +1032,38 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
         return stopped();
     blank();
     return finish(JobEnd::Completed);
+}
+
+// jad's option for the cache ("-c<folder>/jad"), or nothing when jad is to
+// run without one: its folder cannot be made, or the tool folder's jad is
+// older than the cache (a Data/ of the user's own is kept as it is) and
+// would refuse the option. Asking costs one start of the launcher, which
+// stops at the missing class pattern either way. False when stopped.
+bool DecompileJob::Run::cacheArgument(const QString &cacheFolder, QString *argument)
+{
+    const DecompileCache cache(cacheFolder);
+    if (!QDir().mkpath(cache.jadFolder())) {
+        add(QStringLiteral("Could not make the decompile cache folder %1; decompiling without the cache")
+                .arg(cache.jadFolder()),
+            colours::PaleYellow);
+        return true;
+    }
+    const QString option = QStringLiteral("-c") + cache.jadFolder();
+    bool refused = false;
+    ConsoleRunner probe(
+        [&refused, &option](const OutputLine &row) {
+            refused = refused || row.text.contains(QStringLiteral("unknown option ") + option);
+        },
+        [this] { m_host.pump(); }, m_stop, RunnerTiming{m_timing.cycle, m_timing.silenceLimit});
+    if (probe.run(QStringLiteral("./jad"), {option}, m_toolFolder, QStringLiteral("jad")).end == RunEnd::Stopped)
+        return false;
+    if (refused) {
+        add(QStringLiteral("This jad keeps no decompile cache (its tool folder is older); decompiling without it"),
+            colours::PaleYellow);
+        return true;
+    }
+    *argument = option;
+    return true;
 }
 
 DecompileJob::DecompileJob(JobHost &host, std::atomic_bool &stopFlag, JobTiming timing)

@@ -21,6 +21,11 @@ struct DecompileRequest
     bool decompileLibraries = true; // "Decompile library packages"
     bool nameResourceIds = true;    // "Name resource ids": R.id.x for the numbers
     ArchiveLimits archiveLimits;    // what the APK may claim before a tool sees it
+    // The decompile cache's folder (platform::CacheFolder()); empty: jad
+    // decompiles every class afresh and keeps nothing.
+    QString cacheFolder;
+    // What the cache is trimmed to after jad has run.
+    qint64 cacheLimitBytes = 2 * ArchiveLimits::GB;
 };
 
 enum class JobEnd {

@@ -64,6 +64,13 @@ QString ToolFolderParent()
     return ensured(UserDataFolder());
 }
 
+QString CacheFolder()
+{
+    if (IsPortable())
+        return ExecutableFolder() + QStringLiteral("Cache/");
+    return xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache/")) + QStringLiteral("veltrum/");
+}
+
 QString OutputBaseFor(const QString &toolFolderParent)
 {
     if (QDir::cleanPath(toolFolderParent) == QDir::cleanPath(UserDataFolder()))

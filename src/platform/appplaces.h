@@ -11,7 +11,8 @@ namespace veltrum::platform {
 //   unpacked into the user's own folder): everything beside the executable;
 // - installed, when it is not (/usr/bin): the settings in
 //   $XDG_CONFIG_HOME/veltrum/veltrum.ini, the tools in
-//   $XDG_DATA_HOME/veltrum/Data, output under the home folder.
+//   $XDG_DATA_HOME/veltrum/Data, the decompile cache in
+//   $XDG_CACHE_HOME/veltrum/, output under the home folder.
 // Writable means what access(W_OK) answers for the running user. A copy
 // whose folder has our desktop entry at ../share/applications/ (what the
 // install rules and the package lay out) is installed whoever runs it.
@@ -30,6 +31,11 @@ QString ToolFolderParent();
 // The per-user folder of the installed layout, ending in "/":
 // $XDG_DATA_HOME/veltrum/ (~/.local/share/veltrum/ when unset or relative).
 QString UserDataFolder();
+
+// The decompile cache's folder, ending in "/": Cache/ beside the executable
+// (portable), $XDG_CACHE_HOME/veltrum/ (~/.cache/veltrum/ when unset or
+// relative) when installed. Not created here: the cache makes what it uses.
+QString CacheFolder();
 
 // The folder an empty output field puts results in, for a tool folder parent
 // given by the caller: the home folder (ending in "/") when that parent is the

@@ -44,6 +44,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -345,6 +346,8 @@ void TForm1::loadSettings()
     CheckBox3->setChecked(settings.decompileLibraries);
     CheckBox4->setChecked(settings.nameResourceIds);
     m_maxExpandedGB = settings.maxExpandedGB;
+    CheckBox5->setChecked(settings.useCache);
+    SpinEdit1->setValue(settings.maxCacheMB);
     if (settings.window) {
         m_savedPlace = settings.window->place;
         m_savedMaximized = settings.window->maximized;
@@ -361,6 +364,8 @@ void TForm1::saveSettings()
     settings.overwriteDir = CheckBox1->isChecked();
     settings.decompileLibraries = CheckBox3->isChecked();
     settings.nameResourceIds = CheckBox4->isChecked();
+    settings.useCache = CheckBox5->isChecked();
+    settings.maxCacheMB = SpinEdit1->value();
     settings.window = core::WindowPlace{normalPlace(), isMaximized()};
     const platform::IniWriteResult result = settings.save(m_settingsPath);
     if (!result.ok) {
@@ -432,6 +437,8 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::PageControl1Change()
 {
+    if (PageControl1->currentWidget() == TabSheet2)
+        refreshCacheSize();
     if (PageControl1->currentWidget() != TabSheet4)
         return;
     Label13->setText(QStringLiteral("File Ver ") + QLatin1String(VELTRUM_VERSION));
@@ -668,6 +675,10 @@ void TForm1::DisaasmBtnClick()
         request.decompileLibraries = CheckBox3->isChecked();
         request.nameResourceIds = CheckBox4->isChecked();
         request.archiveLimits.maxTotalBytes = m_maxExpandedGB * pipeline::ArchiveLimits::GB;
+        if (CheckBox5->isChecked()) {
+            request.cacheFolder = m_cacheFolder;
+            request.cacheLimitBytes = qint64(SpinEdit1->value()) * pipeline::ArchiveLimits::MB;
+        }
         m_lastRunFolder = job.run(request).outputFolder;
     } catch (...) {
         showJobProgress({});

@@ -53,7 +53,7 @@ QString HelpText()
 }
 
 QString PlacesText(const QString &settingsFile, const QString &toolFolderParent,
-                   const QString &outputBase)
+                   const QString &outputBase, const QString &cacheFolder)
 {
     // An installed copy keeps these in the XDG folders rather than beside
     // itself, which the lines above cannot say.
@@ -63,6 +63,7 @@ QString PlacesText(const QString &settingsFile, const QString &toolFolderParent,
         QStringLiteral("Settings: %1").arg(settingsFile),
         QStringLiteral("The \u201CData\u201D directory: %1Data").arg(toolFolderParent),
         QStringLiteral("An empty output line gives: %1OutPut_ + APK file name").arg(outputBase),
+        QStringLiteral("The decompile cache: %1").arg(cacheFolder),
     };
     return lines.join(QLatin1Char('\n'));
 }

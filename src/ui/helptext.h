@@ -17,10 +17,10 @@ QString DesignCaption();
 QString HelpText();
 
 // The lines that follow the Help text: where this copy keeps its settings
-// and tools and where an empty output line puts results. Each folder ends in
-// a delimiter.
+// and tools, where an empty output line puts results and where the decompile
+// cache lies. Each folder ends in a delimiter.
 QString PlacesText(const QString &settingsFile, const QString &toolFolderParent,
-                   const QString &outputBase);
+                   const QString &outputBase, const QString &cacheFolder);
 
 // The four lines of the Help page's about label: name, empty line, maker's line, web address.
 QString AboutLabelText();

@@ -41,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QUrl>
 
@@ -146,6 +147,8 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     m_openUrl = options.openUrl ? options.openUrl
                                 : std::function<bool(const QUrl &)>(&QDesktopServices::openUrl);
     m_settingsPath = options.settingsPath;
+    m_cacheFolder = options.cacheFolder.isEmpty() ? m_executableFolder + QStringLiteral("Cache/")
+                                                  : platform::WithTrailingSlash(options.cacheFolder);
     if (m_settingsPath.isEmpty()) {
         // Named after the executable, in the (possibly overridden) executable folder.
         m_settingsPath = core::Settings::pathFor(
@@ -209,6 +212,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     wireHandlers();
     buildPrintCommands();
     buildSearchCommands();
+    buildCacheCommands();
     // Files dropped anywhere on the window reach the APK field whole; the
     // field itself would paste a dropped path after its own text.
     setAcceptDrops(true);
@@ -221,7 +225,15 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     updateCommands();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // A count or a clearing of the cache at work holds nothing of the
+    // window; it ends before its thread object may go.
+    if (m_cacheWork) {
+        m_cacheWork->wait();
+        delete m_cacheWork;
+    }
+}
 
 
 void TForm1::buildMenu()
@@ -548,7 +560,7 @@ void TForm1::buildHelpPage()
     }
     Memo2->setPlainText(HelpText() + QLatin1Char('\n')
                         + PlacesText(m_settingsPath, m_executableFolder,
-                                     platform::OutputBaseFor(m_executableFolder)));
+                                     platform::OutputBaseFor(m_executableFolder), m_cacheFolder));
     Panel20->align(Memo2, AlignPanel::Align::Client);
 }
 

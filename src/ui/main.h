@@ -21,6 +21,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QSpinBox;
+class QThread;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -72,6 +74,8 @@ struct FormOptions
     QString executableFolder;
     // Empty means the executable's name with ".ini", beside it.
     QString settingsPath;
+    // The decompile cache's folder; empty means Cache/ in the executable folder.
+    QString cacheFolder;
     // Boxes and file dialogs; nullptr means the real ones. Not owned.
     Dialogs *dialogs = nullptr;
     // Where the print commands send a pane; empty means the default printer.
@@ -160,6 +164,19 @@ public:
     QCheckBox *CheckBox2, *CheckBox1, *CheckBox3, *CheckBox4;
     // Opens the list of apktool's frameworks.
     QPushButton *FrameworksBtn;
+    // The decompile cache (cachecommands.cpp): whether runs use it, the size
+    // it is trimmed to, its size now, and a button that empties it.
+    CollapsibleGroupBox *JvgGroupBox2 = nullptr;
+    QCheckBox *CheckBox5 = nullptr;
+    QLabel *Label14 = nullptr, *Label15 = nullptr;
+    QSpinBox *SpinEdit1 = nullptr; // megabytes
+    QPushButton *ClearCacheBtn = nullptr;
+    void ClearCacheBtnClick();
+    // Counts the cache again, off the window's thread, and shows the count.
+    void refreshCacheSize();
+    QString cacheFolder() const { return m_cacheFolder; }
+    // True while the cache is being counted or cleared.
+    bool cacheWorkRunning() const;
 
     // --- text search (searchcommands.cpp) ------------------------------------
     // Page "Search", after "Java Editor"; its command sits in "Scan For Java".
@@ -311,6 +328,11 @@ private:
     void buildSearchCommands();
     void updateSearchCommands();
     void stepSearchHit(bool forward);
+    // The Options page's cache group and its handlers.
+    void buildCacheCommands();
+    // Counts the cache in a worker thread, having emptied it first when
+    // asked to, and shows the count; the Clear button is off meanwhile.
+    void startCacheWork(bool clearFirst);
 public:
     // APK files given on the command line or dropped on the window: the
     // first fills the APK field, a row names any others as not taken.
@@ -340,6 +362,10 @@ private:
     Dialogs *m_dialogs;
     QString m_executableFolder;
     QString m_settingsPath;
+    QString m_cacheFolder;
+    QThread *m_cacheWork = nullptr;
+    // Set when a count is asked for while another one runs.
+    bool m_cacheCountAgain = false;
 
     editors::TextPane *m_logPane = nullptr;
     editors::TextPane *m_javaPane = nullptr;

@@ -51,6 +51,14 @@ Settings bound(int gigabytes)
     return s;
 }
 
+Settings cache(bool use, int megabytes)
+{
+    Settings s;
+    s.useCache = use;
+    s.maxCacheMB = megabytes;
+    return s;
+}
+
 struct LoadCase
 {
     const char *name;
@@ -112,17 +120,26 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"MaxExpanded", "[Options]\nMaxExpandedGB=16\n", bound(16)},
         LoadCase{"MaxExpandedZero", "[Options]\nMaxExpandedGB=0\n", Settings()},
         LoadCase{"MaxExpandedNotANumber", "[Options]\nMaxExpandedGB=8GB\n", Settings()},
-        LoadCase{"MaxExpandedPastAPetabyte", "[Options]\nMaxExpandedGB=2000000\n", Settings()}),
+        LoadCase{"MaxExpandedPastAPetabyte", "[Options]\nMaxExpandedGB=2000000\n", Settings()},
+        // The decompile cache: on unless turned off; its limit only when plausible.
+        LoadCase{"CacheOffAndSmall", "[Options]\nUseCache=0\nMaxCacheMB=300\n", cache(false, 300)},
+        LoadCase{"CacheLimitZero", "[Options]\nMaxCacheMB=0\n", Settings()},
+        LoadCase{"CacheLimitWithUnit", "[Options]\nMaxCacheMB=2GB\n", Settings()},
+        LoadCase{"CacheLimitAPetabyte", "[Options]\nMaxCacheMB=1073741824\n", cache(true, 1073741824)},
+        LoadCase{"CacheLimitPastAPetabyte", "[Options]\nMaxCacheMB=1073741825\n", Settings()}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(SettingsSave, FirstSaveWritesAllSevenKeysInOrder)
+TEST(SettingsSave, FirstSaveWritesAllNineKeysInOrder)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("veltrum.ini");
-    const Settings settings = make("/out", "/apps/game.apk", "c:\\", true, false, false, false);
+    Settings settings = make("/out", "/apps/game.apk", "c:\\", true, false, false, false);
+    settings.useCache = false;
+    settings.maxCacheMB = 512;
     ASSERT_TRUE(settings.save(path).ok);
     EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/out\nPROJECT=/apps/game.apk\nLastScan=c:\\\n\n"
-                               "[Options]\nSubDirScan=1\nOverWriteDir=0\nDecompileLibraries=0\nNameResourceIds=0\n");
+                               "[Options]\nSubDirScan=1\nOverWriteDir=0\nDecompileLibraries=0\nNameResourceIds=0\n"
+                               "UseCache=0\nMaxCacheMB=512\n");
     EXPECT_EQ(Settings::load(path), settings);
 }
 
@@ -134,7 +151,8 @@ TEST(SettingsSave, WindowPlaceGoesToASectionOfItsOwnAfterTheOthers)
     settings.window = WindowPlace{QRect(-8, 20, 1000, 700), true};
     ASSERT_TRUE(settings.save(path).ok);
     EXPECT_EQ(readBytes(path), "[Directories]\nOutPut=/out\nPROJECT=\nLastScan=/scan\n\n"
-                               "[Options]\nSubDirScan=1\nOverWriteDir=1\nDecompileLibraries=1\nNameResourceIds=1\n\n"
+                               "[Options]\nSubDirScan=1\nOverWriteDir=1\nDecompileLibraries=1\nNameResourceIds=1\n"
+                               "UseCache=1\nMaxCacheMB=2048\n\n"
                                "[Window]\nLeft=-8\nTop=20\nWidth=1000\nHeight=700\nMaximized=1\n");
     EXPECT_EQ(Settings::load(path), settings);
 
@@ -151,7 +169,7 @@ TEST(SettingsSave, OtherSectionsAndKeysSurviveUnchanged)
                      "[Directories]\r\nLastScan=/old\r\n");
     ASSERT_TRUE(make("", "/p.apk", "/new", true, true).save(path).ok);
     EXPECT_EQ(readBytes(path), "[Recent]\r\nLeft = 10 ; mine\r\n\r\n[OPTIONS]\r\nsubdirscan=1\r\nExtra=\xe9t\xe9\r\n"
-                               "OverWriteDir=1\r\nDecompileLibraries=1\r\nNameResourceIds=1\r\n\r\n"
+                               "OverWriteDir=1\r\nDecompileLibraries=1\r\nNameResourceIds=1\r\nUseCache=1\r\nMaxCacheMB=2048\r\n\r\n"
                                "[Directories]\r\nLastScan=/new\r\nOutPut=\r\nPROJECT=/p.apk\r\n");
 }
 

@@ -4,6 +4,7 @@
 #include "support/zipcraft.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -93,9 +94,16 @@ echo "I: Using Apktool on $(basename -- "$last")"
 echo "I: Baksmaling classes.dex..."
 )SH";
 
-const QByteArray kJad = R"SH(# jad -o -r -sjava -d<dir> [-x<list>] <folder>/**/*.class
+const QByteArray kJad = R"SH(# jad -o -r -sjava -d<dir> [-x<list>] [-c<cache>] <folder>/**/*.class
+# The job's question whether jad knows the cache: -c alone. STANDIN_OLD_JAD
+# answers as a jad from before the cache did.
+if [ $# -eq 1 ]; then
+    case $1 in -c*) [ -n "$STANDIN_OLD_JAD" ] && echo "jad: unknown option $1"; echo "usage: jad [-o] <folder>/**/*.class"; exit 2 ;; esac
+fi
 printf '%s\n' "$*" > "$STANDIN_PIDS/jad.args"
-while [ $# -gt 0 ]; do case $1 in -d*) dest=${1#-d} ;; -*) ;; *) pattern=$1 ;; esac; shift; done
+while [ $# -gt 0 ]; do case $1 in -d*) dest=${1#-d} ;; -c*) cache=${1#-c} ;; -*) ;; *) pattern=$1 ;; esac; shift; done
+# One new entry of 100 bytes, used now.
+[ -n "$cache" ] && mkdir -p "$cache/ff" && head -c 100 /dev/zero > "$cache/ff/ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
 root=${pattern%%/\*\*/*}
 echo "jad on $pattern"
 case ,$STANDIN_HANG, in *,jad,*) echo $$ > "$STANDIN_PIDS/jad.pid"; echo "jad running"; sleep 60 ;; esac
@@ -199,6 +207,7 @@ protected:
         qunsetenv("STANDIN_TABLE");
         qunsetenv("STANDIN_SOURCE");
         qunsetenv("STANDIN_WAIT");
+        qunsetenv("STANDIN_OLD_JAD");
     }
 
     void TearDown() override
@@ -210,6 +219,7 @@ protected:
         qunsetenv("STANDIN_TABLE");
         qunsetenv("STANDIN_SOURCE");
         qunsetenv("STANDIN_WAIT");
+        qunsetenv("STANDIN_OLD_JAD");
     }
 
     static void writeFile(const QString &path, const QByteArray &content)
@@ -268,6 +278,8 @@ protected:
         request.overwriteDirectory = overwrite;
         request.decompileLibraries = m_decompileLibraries;
         request.nameResourceIds = m_nameResourceIds;
+        request.cacheFolder = m_cacheFolder;
+        request.cacheLimitBytes = m_cacheLimit;
         DecompileJob job(jobHost, m_stop, JobTiming{100ms, 20000ms, m_alongside});
         return job.run(request);
     }
@@ -292,6 +304,8 @@ protected:
     bool m_alongside = true;
     bool m_decompileLibraries = true;
     bool m_nameResourceIds = true;
+    QString m_cacheFolder;
+    qint64 m_cacheLimit = 0;
     RecordingHost host;
 };
 
@@ -724,6 +738,50 @@ TEST_F(DecompileJobTest, ProgressFollowsEachToolAndTheLibraryChoiceReachesJad)
     });
     ASSERT_NE(oom, host.rows.end());
     EXPECT_EQ(oom->colour, colours::Red);
+}
+
+// The cache reaches jad as -c<cache>/jad, and after jad the cache is trimmed
+// to its limit, its least recently used entries first. A jad from before
+// the cache (a tool folder of the user's own) runs without it and says so.
+TEST_F(DecompileJobTest, CacheFolderReachesJadAndIsTrimmedAfterIt)
+{
+    const QString cache = m_root.filePath(QStringLiteral("cache"));
+    const QString older = cache + QStringLiteral("/jad/00/") + QString(62, QLatin1Char('0'));
+    const QString newer = cache + QStringLiteral("/jad/ff/") + QString(62, QLatin1Char('f'));
+    m_cacheFolder = cache;
+    m_cacheLimit = 500;
+    for (const bool oldJad : {false, true}) {
+        SCOPED_TRACE(oldJad ? "old jad" : "jad with the cache");
+        host = RecordingHost();
+        QDir(cache).removeRecursively();
+        if (oldJad)
+            qputenv("STANDIN_OLD_JAD", "1");
+        veltrum::test::writeBytes(older, QByteArray(1000, 'o'));
+        {
+            QFile file(older);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        }
+
+        ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
+        QFile args(m_root.filePath(QStringLiteral("jad.args")));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        const QString jadArgs = QString::fromLocal8Bit(args.readAll());
+        const QString option = QStringLiteral(" -c") + cache + QStringLiteral("/jad ");
+        EXPECT_EQ(jadArgs.contains(option), !oldJad) << jadArgs.toStdString();
+        EXPECT_EQ(QFileInfo::exists(older), oldJad);
+        EXPECT_EQ(QFileInfo::exists(newer), !oldJad);
+        EXPECT_EQ(host.anyRowContains(QStringLiteral("This jad keeps no decompile cache")), oldJad);
+        EXPECT_EQ(host.rows.back().colour, colours::PaleGreen) << host.rows.back().text.toStdString();
+    }
+
+    // Without a cache folder jad is given none.
+    qunsetenv("STANDIN_OLD_JAD");
+    m_cacheFolder.clear();
+    ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
+    QFile args(m_root.filePath(QStringLiteral("jad.args")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(args.readAll().contains(" -c"));
 }
 
 // Stop while dex2jar works ends apktool, working alongside, as well; its

@@ -32,6 +32,7 @@ protected:
         qputenv("HOME", m_home.toUtf8());
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CACHE_HOME");
     }
 
     void TearDown() override
@@ -59,7 +60,7 @@ protected:
         return m_readOnly + QLatin1Char('/');
     }
 
-    static constexpr const char *kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    static constexpr const char *kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
     QTemporaryDir m_temp;
     QList<QByteArray> m_saved;
     QString m_home;
@@ -74,14 +75,17 @@ TEST_F(AppPlacesTest, AWritableExecutableFolderKeepsEverythingBesideTheExecutabl
     // The XDG folders are set, and still not used.
     qputenv("XDG_CONFIG_HOME", m_temp.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", m_temp.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", m_temp.filePath(QStringLiteral("cache")).toUtf8());
 
     EXPECT_TRUE(platform::IsPortable());
     EXPECT_EQ(platform::SettingsFile(),
               exe + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
     EXPECT_EQ(platform::ToolFolderParent(), exe);
     EXPECT_EQ(platform::OutputBase(), exe);
+    EXPECT_EQ(platform::CacheFolder(), exe + QStringLiteral("Cache/"));
     EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("config"))));
     EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("data"))));
+    EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("cache"))));
 }
 
 // Installed: a folder the user cannot write, or one the install rules laid
@@ -104,16 +108,20 @@ TEST_F(AppPlacesTest, AnInstalledOrReadOnlyExecutableFolderUsesTheXdgFoldersAndH
         const QString t = m_temp.path();
         const struct
         {
-            QString config, data;      // the variables; empty: unset
-            QString settings, tools;   // expected
+            QString config, data, cache;      // the variables; empty: unset
+            QString settings, tools, cacheFolder; // expected
         } cases[] = {
-            {{}, {}, t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
-            {t + "/xdg/config", t + "/xdg/data/", t + "/xdg/config/veltrum/veltrum.ini", t + "/xdg/data/veltrum/"},
+            {{}, {}, {}, t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/",
+             t + "/home/.cache/veltrum/"},
+            {t + "/xdg/config", t + "/xdg/data/", t + "/xdg/cache//", t + "/xdg/config/veltrum/veltrum.ini",
+             t + "/xdg/data/veltrum/", t + "/xdg/cache/veltrum/"},
             // A relative value is to be ignored, as the XDG rules say.
-            {"relative/config", "relative/data", t + "/home/.config/veltrum/veltrum.ini", t + "/home/.local/share/veltrum/"},
+            {"relative/config", "relative/data", "relative/cache", t + "/home/.config/veltrum/veltrum.ini",
+             t + "/home/.local/share/veltrum/", t + "/home/.cache/veltrum/"},
         };
         for (const auto &c : cases) {
-            for (const auto &[name, value] : {std::pair{"XDG_CONFIG_HOME", c.config}, std::pair{"XDG_DATA_HOME", c.data}}) {
+            for (const auto &[name, value] : {std::pair{"XDG_CONFIG_HOME", c.config}, std::pair{"XDG_DATA_HOME", c.data},
+                                              std::pair{"XDG_CACHE_HOME", c.cache}}) {
                 if (value.isEmpty())
                     qunsetenv(name);
                 else
@@ -130,6 +138,9 @@ TEST_F(AppPlacesTest, AnInstalledOrReadOnlyExecutableFolderUsesTheXdgFoldersAndH
             EXPECT_EQ(platform::ToolFolderParent(), tools) << label;
             EXPECT_EQ(platform::UserDataFolder(), tools) << label;
             EXPECT_EQ(platform::OutputBase(), m_home) << label;
+            EXPECT_EQ(platform::CacheFolder(), c.cacheFolder) << label;
+            // The cache makes its folder when it first writes, not before.
+            EXPECT_FALSE(QFileInfo::exists(c.cacheFolder)) << label;
             // Made ready for the first save and the first unpacking.
             EXPECT_TRUE(QFileInfo(QFileInfo(settings).path()).isDir()) << label;
             EXPECT_TRUE(QFileInfo(tools).isDir()) << label;
