@@ -106,13 +106,16 @@ TEST_F(CliCacheTest, StatsAndClear)
         EXPECT_TRUE(ran.out.isEmpty());
         EXPECT_TRUE(ran.err.contains(QStringLiteral("usage: veltrum-cli cache"))) << ran.err.toStdString();
     }
+}
 
+TEST_F(CliCacheTest, ClearThatCannotDeleteAFileSaysWhichWithStatus1)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop the superuser";
     writeBytes(m_cache + kEntry, QByteArray(100, 'j'));
     const QString shard = m_cache + QStringLiteral("jad/ab");
     ASSERT_TRUE(QFile::setPermissions(shard, QFile::ReadOwner | QFile::ExeOwner));
-    ran = run({QStringLiteral("cache"), QStringLiteral("clear")});
+    const Ran ran = run({QStringLiteral("cache"), QStringLiteral("clear")});
     QFile::setPermissions(shard, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(ran.status, 1);
     EXPECT_TRUE(ran.err.contains(m_cache + kEntry)) << ran.err.toStdString();

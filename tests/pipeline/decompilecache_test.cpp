@@ -175,14 +175,17 @@ TEST_F(DecompileCacheTest, LinkedRootFolderIsTheUsersChoiceAndIsFollowed)
     expectOutsideUntouched();
 }
 
-TEST_F(DecompileCacheTest, MissingCacheIsEmptyAndUndeletableFilesAreNamed)
+TEST_F(DecompileCacheTest, MissingCacheIsEmptyAndNeedsNoCleaning)
 {
     const DecompileCache missing(m_temp->filePath(QStringLiteral("nowhere")));
     EXPECT_EQ(missing.usage(), CacheUsage());
     EXPECT_EQ(missing.clear().failures, 0);
     EXPECT_EQ(missing.evict(0).failures, 0);
     EXPECT_FALSE(QFileInfo::exists(m_temp->filePath(QStringLiteral("nowhere"))));
+}
 
+TEST_F(DecompileCacheTest, FileThatCannotBeDeletedIsNamed)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop the superuser";
     const QString shard = m_root + QStringLiteral("jad/cd");

@@ -113,7 +113,7 @@ TEST_F(StartupTest, ActivationFillsStatusBarsAndRepeatsHarmlessly)
     }
 }
 
-TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllSevenKeys)
+TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllNineKeys)
 {
     QDir(folder.path()).mkdir(QStringLiteral("Data"));
     {
@@ -144,7 +144,8 @@ TEST_F(StartupTest, SettingsComeBackAndCloseWritesAllSevenKeys)
     EXPECT_TRUE(dialogs.errors.isEmpty());
     const QString ini = readAll(settingsPath());
     for (const char *line : {"OutPut=/out", "PROJECT=/apps/game.apk", "LastScan=/elsewhere",
-                             "SubDirScan=0", "OverWriteDir=1", "DecompileLibraries=1", "NameResourceIds=1", "keep=me"})
+                             "SubDirScan=0", "OverWriteDir=1", "DecompileLibraries=1", "NameResourceIds=1",
+                             "UseCache=1", "MaxCacheMB=2048", "keep=me"})
         EXPECT_TRUE(ini.contains(QLatin1String(line))) << line << "\n" << ini.toStdString();
 }
 
