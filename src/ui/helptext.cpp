@@ -46,6 +46,8 @@ QString HelpText()
         QStringLiteral("10. In the \u201COptions\u201D tab: overwrite the output directory without asking, decompile library"),
         QStringLiteral("    packages too, name resource ids (R.id.x in place of numbers), and \u201CFrameworks...\u201D"),
         QStringLiteral("    for an app built on a vendor's system, which needs that vendor's framework APK."),
+        QStringLiteral("    The decompile cache keeps each class's Java, so a class met again (a shared library, the next"),
+        QStringLiteral("    version of an app) is not decompiled again; set its size limit or clear it there."),
         QString(),
         QStringLiteral("P.S  !!!!!! A NEW RUN OF THE SAME APK REPLACES ITS OUTPUT DIRECTORY !!!!"),
     };
