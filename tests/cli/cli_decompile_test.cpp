@@ -301,8 +301,10 @@ TEST(CliDecompileUsageTest, UsageErrorsAndMissingFilesGiveStatus2)
         EXPECT_EQ(process.exitCode(), c.status) << c.args.join(' ').toStdString();
         const QByteArray all = process.readAllStandardOutput() + process.readAllStandardError();
         EXPECT_TRUE(all.contains(c.stderrText)) << all.toStdString();
-        if (c.args.isEmpty())
-            EXPECT_TRUE(all.contains("decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]"));
+        if (c.args.isEmpty()) {
+            EXPECT_TRUE(all.contains("decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--no-cache] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]"));
+            EXPECT_TRUE(all.contains("veltrum-cli cache stats [--json] | clear"));
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 # Builds the Debian package, unpacks it into a scratch root, makes the installed tree
 # read-only and runs the installed veltrum-cli with HOME and the XDG folders in
 # a scratch folder: the tools must be unpacked under $XDG_DATA_HOME/veltrum/Data
-# and a decompile must succeed. Then the installed window starts on a
+# and a decompile must succeed, its decompile cache under $XDG_CACHE_HOME/veltrum.
+# Then the installed window starts on a
 # virtual X display, closes on Ctrl+Q and leaves its settings under
 # $XDG_CONFIG_HOME/veltrum.
 # Usage: installed_test.sh BUILD_DIR APK VERSION
@@ -46,6 +47,7 @@ cli=$scratch/root/usr/bin/veltrum-cli
 in_home() {
     # shellcheck disable=SC2086
     env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+        XDG_CACHE_HOME="$home/cache" \
         ${DISPLAY:+DISPLAY="$DISPLAY"} $run "$@"
 }
 
@@ -59,6 +61,7 @@ in_home "$cli" decompile "$apk" --out "$home/out" >"$scratch/decompile.log" 2>&1
     || { cat "$scratch/decompile.log" >&2; fail "decompile exited non-zero"; }
 name=$(basename "$apk" .apk)
 find "$home/out/OutPut_$name/$name/src" -name '*.java' | grep -q . || fail "no Java sources in $home/out/OutPut_$name"
+[ -d "$home/cache/veltrum/jad" ] || fail "no decompile cache under \$XDG_CACHE_HOME/veltrum"
 
 # The window, as a desktop starts it: a display of its own, no window manager.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
@@ -84,6 +87,6 @@ ini=$home/config/veltrum/veltrum.ini
 [ -f "$ini" ] || fail "no settings file at \$XDG_CONFIG_HOME/veltrum/veltrum.ini"
 grep -q '^\[' "$ini" || fail "the settings file holds no section"
 # Nothing else of ours lands in the home folder.
-extra=$(cd "$home" && find . -mindepth 1 -maxdepth 1 ! -name config ! -name data ! -name out)
+extra=$(cd "$home" && find . -mindepth 1 -maxdepth 1 ! -name config ! -name data ! -name cache ! -name out)
 [ -z "$extra" ] || fail "unexpected in the home folder: $extra"
 echo "ok: tools in \$XDG_DATA_HOME/veltrum/Data, decompile of $name exited 0, window closed and saved $ini"
