@@ -833,7 +833,8 @@ int runDecompileCommand(const QStringList &args)
     request.nameResourceIds = !parser.isSet(noResourceNamesOption);
     request.archiveLimits = limits;
     if (!parser.isSet(noCacheOption)) {
-        // The cache is shared with the window, and so is the limit it is kept to.
+        // The window's cache, kept to the limit the settings file names (the
+        // window's own file when installed; veltrum-cli.ini beside a portable copy).
         request.cacheFolder = platform::CacheFolder();
         request.cacheLimitBytes =
             qint64(core::Settings::load(platform::SettingsFile()).maxCacheMB) * pipeline::ArchiveLimits::MB;
