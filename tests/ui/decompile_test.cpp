@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -39,6 +41,10 @@ using veltrum::ui::TForm1;
 using veltrum::test::writeScript;
 
 namespace {
+
+// Before it runs jad with the decompile cache, the job asks it with -c
+// alone whether it knows the option; these stand-ins do.
+const QByteArray kKnowsTheCache = "[ $# -eq 1 ] && case $1 in -c*) exit 2 ;; esac\n";
 
 // A left click on a row as the mouse gives it: press, then release.
 void clickRow(QAbstractItemView *view, int row)
@@ -74,9 +80,11 @@ protected:
                                 "echo dex2jar on \"$1\"\ncp classes.jar \"${1%.*}_dex2jar.jar\"\n"));
         // jad: one source file under the -d folder.
         ASSERT_TRUE(writeScript(data + QStringLiteral("/jad"),
-                                "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
-                                "mkdir -p \"$out/com/example\" && echo 'class Main {}' > \"$out/com/example/Main.java\"\n"
-                                "echo jad done\n"));
+                                kKnowsTheCache
+                                    + "printf '%s\\n' \"$*\" > ../jad.args\n"
+                                      "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
+                                      "mkdir -p \"$out/com/example\" && echo 'class Main {}' > \"$out/com/example/Main.java\"\n"
+                                      "echo jad done\n"));
         QFile(data + QStringLiteral("/apktool.jar")).open(QIODevice::WriteOnly);
         // java on the search path: apktool's decode makes its -o folder.
         const QString bin = work.filePath(QStringLiteral("bin"));
@@ -204,7 +212,7 @@ TEST_F(DecompileFromWindow, NameResourceIdsTickBoxDecidesWhetherIdsBecomeNames)
 {
     const QString data = exeFolder.filePath(QStringLiteral("Data"));
     ASSERT_TRUE(writeScript(data + QStringLiteral("/jad"),
-                            "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
+                            kKnowsTheCache + "for a; do case \"$a\" in -d*) out=\"${a#-d}\";; esac; done\n"
                             "mkdir -p \"$out/com/example\" && printf 'package com.example;\\nclass Main { void f() "
                             "{ findViewById(2131361873); } }\\n' > \"$out/com/example/Main.java\"\n"));
     ASSERT_TRUE(writeScript(work.filePath(QStringLiteral("bin/java")),
@@ -227,6 +235,35 @@ TEST_F(DecompileFromWindow, NameResourceIdsTickBoxDecidesWhetherIdsBecomeNames)
         EXPECT_EQ(text.contains("findViewById(2131361873)"), !ticked) << text.toStdString();
         EXPECT_EQ(form->ListBox3->paneModel()->texts().contains(QStringLiteral("Resource ids named: 1 in 1 Java files")),
                   ticked);
+    }
+}
+
+// The Options page's tick box and limit reach the run: jad gets the cache
+// beside the program, which is trimmed to the limit afterwards; unticked, neither.
+TEST_F(DecompileFromWindow, CacheTickBoxAndLimitReachTheRun)
+{
+    const QString cache = exeFolder.filePath(QStringLiteral("Cache/"));
+    EXPECT_EQ(form->cacheFolder(), cache);
+    const QString old = cache + QStringLiteral("jad/00/") + QString(62, QLatin1Char('0'));
+    form->JvDirectoryEdit2->setText(apk);
+    form->JvDirectoryEdit4->setText(work.path());
+    form->SpinEdit1->setValue(1);
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "ticked" : "unticked");
+        // Two megabytes used two hours ago: past a limit of one.
+        veltrum::test::writeBytes(old, QByteArray(2 << 20, 'o'));
+        {
+            QFile file(old);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        }
+        form->CheckBox5->setChecked(ticked);
+        form->DisaasmBtn->click();
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+        const QByteArray args = veltrum::test::readBytes(exeFolder.filePath(QStringLiteral("jad.args")));
+        EXPECT_TRUE(args.contains("-sjava")) << args.toStdString();
+        EXPECT_EQ(args.contains(" -c" + QFile::encodeName(cache) + "jad "), ticked) << args.toStdString();
+        EXPECT_EQ(QFileInfo::exists(old), !ticked);
     }
 }
 
