@@ -33,7 +33,7 @@ decompiler keeps a cache, the cached runs equal the uncached ones and the
 table says that the cache did not act.
 
 usage: bench_cache.py --build <build folder> --fixtures <folder of APKs>
-                      [--runs R] [--keep <folder>]
+                      [--runs R] [--apk <APK for a to d>] [--keep <folder>]
 """
 
 import argparse
@@ -160,12 +160,13 @@ class Bench:
         return apk
 
 
-def change_one_string(tree, package_folder):
-    """Changes the first const-string of the app's own code (in path order);
-    returns the file and the old and new text."""
-    root = os.path.join(tree, 'smali', package_folder)
-    for dirpath, dirs, files in sorted(os.walk(root)):
+def change_one_string(tree):
+    """Changes the first const-string of the code (in path order); returns
+    the file and the old and new text."""
+    for dirpath, dirs, files in sorted(os.walk(tree)):
         dirs.sort()
+        if not os.path.relpath(dirpath, tree).startswith('smali'):
+            continue
         for name in sorted(files):
             path = os.path.join(dirpath, name)
             with open(path, encoding='utf-8') as f:
@@ -176,7 +177,7 @@ def change_one_string(tree, package_folder):
                 with open(path, 'w', encoding='utf-8') as f:
                     f.write(text[:m.start(2)] + new + text[m.end(2):])
                 return os.path.relpath(path, tree), m.group(2), new
-    raise SystemExit('bench_cache: no const-string below %s' % root)
+    raise SystemExit('bench_cache: no const-string in the smali of %s' % tree)
 
 
 def same_sources(a, b):
@@ -193,6 +194,8 @@ def main():
     parser.add_argument('--build', required=True)
     parser.add_argument('--fixtures', required=True)
     parser.add_argument('--runs', type=int, default=3)
+    parser.add_argument('--apk', help='the app of a to d in place of %s (say, the one '
+                        'bench/payload/large_app.py --only build --keep assembles)' % APP)
     parser.add_argument('--keep', help='work in this folder and leave it')
     args = parser.parse_args()
     for name in (APP, LIBRARY_DONOR) + SHARED_APPS:
@@ -212,9 +215,10 @@ def main():
 def measure(args, bench):
     t = time.monotonic()
     # d: two versions through one round trip, one string apart.
-    tree = bench.decode(os.path.join(args.fixtures, APP), 'app')
+    fixture = args.apk or os.path.join(args.fixtures, APP)
+    tree = bench.decode(fixture, 'app')
     v1 = bench.build(tree, 'v1.apk')
-    changed = change_one_string(tree, 'souch')
+    changed = change_one_string(tree)
     v2 = bench.build(tree, 'v2.apk')
     # f: two apps with the same library in their second dex.
     donor = bench.decode(os.path.join(args.fixtures, LIBRARY_DONOR), 'donor')
@@ -226,7 +230,6 @@ def measure(args, bench):
         shared.append(bench.build(app_tree, 'shared%d-%s' % (i, name)))
     print('setup: %.0f s; next version: %s: "%s" -> "%s"' % (time.monotonic() - t, *changed))
 
-    fixture = os.path.join(args.fixtures, APP)
     a, b, c = [], [], []
     for r in range(args.runs):
         a.append(bench.decompile('a uncached', fixture, bench.new_cache('a'), ['--no-cache']))
