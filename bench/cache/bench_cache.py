@@ -117,8 +117,8 @@ class Bench:
                              XDG_DATA_HOME=os.path.join(work, 'data'),
                              XDG_CONFIG_HOME=os.path.join(work, 'config'))
         os.makedirs(self.base_env['HOME'])
-        # The first start unpacks the tools; no run pays for that.
-        self.run_cli(['cache', 'stats'], self.new_cache('unpack'))
+        # A command that runs the tools unpacks them first; no run pays for that.
+        self.run_cli(['framework', 'list'], self.new_cache('unpack'))
         self.data = os.path.join(work, 'data', 'veltrum', 'Data')
 
     def new_cache(self, label, like=None):

@@ -143,8 +143,8 @@ exec "$here/jad.real" "$@"
 // leaves both out.
 TEST_F(CliCacheTest, DecompileUsesTheCacheAndItsLimitUnlessTold)
 {
-    // The first start unpacks the tools; then jad is wrapped.
-    ASSERT_EQ(run({QStringLiteral("cache"), QStringLiteral("stats")}).status, 0);
+    // A command that runs the tools unpacks them; then jad is wrapped.
+    ASSERT_EQ(run({QStringLiteral("framework"), QStringLiteral("list")}).status, 0);
     const QString jad = m_prog + QStringLiteral("Data/jad");
     ASSERT_TRUE(QFile::rename(jad, jad + QStringLiteral(".real")));
     ASSERT_TRUE(veltrum::test::writeScript(jad, kJadWrapper));
