@@ -48,13 +48,17 @@ QString partOf(const ToolProgress &tool)
 
 QString JobProgress::text() const
 {
-    if (!alongside.isActive())
-        return QStringLiteral("step %1 of %2: ").arg(step).arg(Steps) + partOf(*this);
-    return QStringLiteral("steps %1\u2013%2 of %3: ")
-               .arg(qMin(step, alongside.step))
-               .arg(qMax(step, alongside.step))
-               .arg(Steps)
-        + partOf(*this) + QStringLiteral(", ") + partOf(alongside);
+    const QString place = packages > 0 ? QStringLiteral("package %1 of %2").arg(package).arg(packages) : QString();
+    if (!isActive())
+        return place;
+    const QString steps = !alongside.isActive()
+        ? QStringLiteral("step %1 of %2: ").arg(step).arg(Steps) + partOf(*this)
+        : QStringLiteral("steps %1\u2013%2 of %3: ")
+                .arg(qMin(step, alongside.step))
+                .arg(qMax(step, alongside.step))
+                .arg(Steps)
+            + partOf(*this) + QStringLiteral(", ") + partOf(alongside);
+    return place.isEmpty() ? steps : place + QStringLiteral(", ") + steps;
 }
 
 StepProgress::StepProgress(Tool tool, int step, qint64 total)
