@@ -651,11 +651,21 @@ void TForm1::Compile2Click()
 
 void TForm1::DisaasmBtnClick()
 {
-    // One job at a time: the button and the menu item are off while it runs,
-    // and a click that still reaches here (queued meanwhile) is refused.
+    runJob([this](WindowJobHost &host) {
+        pipeline::DecompileJob job(host, m_stopDecompile);
+        pipeline::DecompileRequest request = decompileRequest();
+        request.apkPath = JvDirectoryEdit2->path();
+        m_lastRunFolder = job.run(request).outputFolder;
+    });
+}
+
+void TForm1::runJob(const std::function<void(WindowJobHost &)> &work)
+{
+    // One job at a time: the commands are off while it runs, and a click
+    // that still reaches here (queued meanwhile) is refused.
     if (m_jobRunning)
         return;
-    // The run ends by putting its rows into the log, over any edit there.
+    // The job ends by putting its rows into the log, over any edit there.
     if (!m_paneCommands->mayReplaceLog())
         return;
     JvDirectoryEdit2->closeCompletion();
@@ -668,10 +678,7 @@ void TForm1::DisaasmBtnClick()
     });
     try {
         WindowJobHost host(*this);
-        pipeline::DecompileJob job(host, m_stopDecompile);
-        pipeline::DecompileRequest request = decompileRequest();
-        request.apkPath = JvDirectoryEdit2->path();
-        m_lastRunFolder = job.run(request).outputFolder;
+        work(host);
     } catch (...) {
         showJobProgress({});
         stopBanner();
@@ -726,19 +733,7 @@ void TForm1::decompileQueue(const QStringList &apks)
     if (m_jobRunning)
         return;
     PageControl1->setCurrentWidget(TabSheet1);
-    // The queue ends by putting its rows into the log, as a run does.
-    if (!m_paneCommands->mayReplaceLog())
-        return;
-    JvDirectoryEdit2->closeCompletion();
-    JvDirectoryEdit4->closeCompletion();
-    m_jobRunning = true;
-    setDecompileEnabled(false);
-    const auto done = qScopeGuard([this] {
-        m_jobRunning = false;
-        setDecompileEnabled(true);
-    });
-    try {
-        WindowJobHost host(*this);
+    runJob([this, &apks](WindowJobHost &host) {
         pipeline::DecompileQueue queue(host, m_stopDecompile);
         const std::vector<pipeline::QueueResult> results = queue.run(decompileRequest(), apks);
         // Open Output Folder opens the last package's, as after a single run.
@@ -748,11 +743,7 @@ void TForm1::decompileQueue(const QStringList &apks)
                 break;
             }
         }
-    } catch (...) {
-        showJobProgress({});
-        stopBanner();
-        throw;
-    }
+    });
 }
 
 void TForm1::BitBtn6Click()

@@ -61,6 +61,7 @@ namespace veltrum::ui {
 
 class JavaNavigation;
 class SearchPage;
+class WindowJobHost;
 
 using widgets::AlignPanel;
 using widgets::CollapsibleGroupBox;
@@ -325,6 +326,9 @@ public:
     // Decompiles the APKs one after another, each into the output folder a
     // run from the APK field would give it, as one job of the window.
     void decompileQueue(const QStringList &apks);
+    // Runs a decompile job or a queue of them: one at a time, with the
+    // commands off and the log's edits asked about first.
+    void runJob(const std::function<void(WindowJobHost &)> &work);
 private:
     // What a run reads from the fields and tick boxes, less the APK.
     pipeline::DecompileRequest decompileRequest() const;
