@@ -286,10 +286,12 @@ def find_classes(root, mask, recursive):
     return found
 
 
-def gather(paths, jar_path, say, keep=None):
+def gather(paths, jar_path, say, keep=None, facts=None):
     """Writes every class into one jar under its own name; returns the
     top-level classes' internal names (sorted).  keep: a dict that gets
-    {internal name: class file bytes} of every class put in the jar."""
+    {internal name: class file bytes} of every class put in the jar; facts:
+    one that gets the cache's reading of each ({bytes name: Facts}), made
+    here as it also tells the name and whether the class is nested."""
     seen = set()
     top = []
     with zipfile.ZipFile(jar_path, 'w', zipfile.ZIP_STORED) as jar:
@@ -300,10 +302,18 @@ def gather(paths, jar_path, say, keep=None):
             except OSError as err:
                 say('jad: %s cannot be read (%s), skipped' % (path, err.strerror))
                 continue
-            try:
-                info = class_info(data)
-            except (IndexError, struct.error):
-                info = None
+            info = fact = None
+            if facts is not None:
+                try:
+                    fact = jadcache.parse(data)
+                    info = fact.name.decode('utf-8', 'replace'), fact.top
+                except jadcache.BadClass:
+                    fact = None
+            if info is None:
+                try:
+                    info = class_info(data)
+                except (IndexError, struct.error):
+                    info = None
             if info is None:
                 say('jad: %s is no class file, skipped' % path)
                 continue
@@ -318,6 +328,8 @@ def gather(paths, jar_path, say, keep=None):
             jar.writestr(name + '.class', data)
             if keep is not None:
                 keep[name] = data
+            if fact is not None:
+                facts[fact.name] = fact
             if is_top:
                 top.append(name)
     top.sort()
@@ -606,7 +618,7 @@ class CachedRun:
     """jad -c<folder>: the top-level classes whose sources the cache holds
     are written from it, the others decompiled and then stored."""
 
-    def __init__(self, say, folder, classes, java, out):
+    def __init__(self, say, folder, classes, facts, java, out):
         self.say = say
         self.out = out
         self.failed = False
@@ -622,9 +634,13 @@ class CachedRun:
         # The options that reach the driver and can change its text (-Xmx
         # only decides whether it runs out of memory, which is never stored).
         options = [o for o in plan(1, 4096, 1).java_options if not o.startswith('-Xmx')]
-        self.keys = jadcache.KeyMaker(classes, jadcache.identity(here, java, options, PAYLOAD_FILES))
+        self.keys = jadcache.KeyMaker(classes, jadcache.identity(here, java, options, PAYLOAD_FILES), facts)
         self.key_of = {}
         self.hits = []          # (name, rows, run rows)
+        # Entries are written on a thread of their own while the next
+        # batch decompiles.
+        self.queue = queue.Queue()
+        self.writer = None
 
     def key(self, name):
         if name not in self.key_of:
@@ -679,15 +695,36 @@ class CachedRun:
                 runner.note(name, row)
 
     def store(self, name, rows, run_rows):
+        """Puts a class decompiled cleanly into the cache (on the writer
+        thread)."""
         key = self.key_of.get(name)
         if not self.usable or not key:
             return
-        try:
-            with open(os.path.join(self.out, name + '.java'), 'rb') as f:
-                source = f.read()
-        except OSError:
-            return
-        self.cache.put(key, name, source, rows, run_rows)
+        if self.writer is None:
+            self.writer = threading.Thread(target=self._write_entries, daemon=True)
+            self.writer.start()
+        self.queue.put((key, name, list(rows), list(run_rows)))
+
+    def _write_entries(self):
+        while True:
+            item = self.queue.get()
+            if item is None:
+                return
+            key, name, rows, run_rows = item
+            try:
+                with open(os.path.join(self.out, name + '.java'), 'rb') as f:
+                    source = f.read()
+            except OSError:
+                continue
+            self.cache.put(key, name, source, rows, run_rows)
+
+    def finish(self):
+        """Waits for the entries still to be written (before the sources
+        move away)."""
+        if self.writer is not None:
+            self.queue.put(None)
+            self.writer.join()
+            self.writer = None
 
 
 # ---------------------------------------------------------------- command line
@@ -827,9 +864,11 @@ def main(argv):
     signal.signal(signal.SIGINT, on_signal)
     try:
         jar = os.path.join(tmp, 'classes.jar')
-        kept_bytes = {} if opts['cache'] is not None else None
+        kept_bytes = kept_facts = None
+        if opts['cache'] is not None:
+            kept_bytes, kept_facts = {}, {}
         try:
-            top = gather(paths, jar, say.out, keep=kept_bytes)
+            top = gather(paths, jar, say.out, keep=kept_bytes, facts=kept_facts)
         except OSError as err:
             say.err('%s: could not gather the class files: %s' % (PROG, err))
             return 1
@@ -845,8 +884,8 @@ def main(argv):
 
         cached = None
         if opts['cache'] is not None:
-            cached = CachedRun(say, opts['cache'], kept_bytes, java, out)
-            kept_bytes = None
+            cached = CachedRun(say, opts['cache'], kept_bytes, kept_facts, java, out)
+            kept_bytes = kept_facts = None
             top = cached.serve(top)
 
         p = plan(available_cores(), memory_mb(), len(top), heap_mb=heap, jvms=jvms, batch_size=batch)
@@ -859,8 +898,10 @@ def main(argv):
                 % (len(top), len(batches), p.jvms, p.heap_mb))
         runner.run()
         status = 1 if (runner.failed or runner.given_up) else 0
-        if cached is not None and cached.failed:
-            status = 1
+        if cached is not None:
+            cached.finish()
+            if cached.failed:
+                status = 1
 
         if not direct:
             for folder, dirs, names in os.walk(out):

@@ -36,7 +36,7 @@ ACC_BRIDGE = 0x0040
 
 # Class names inside descriptors and generic signatures (`Lp/A;`, `Lp/A<`).
 _TYPE_IN_DESCRIPTOR = re.compile(rb'L([^;<>\[\x00]+)[;<]')
-_DESCRIPTOR_START = frozenset(b'(L[<')
+_DESCRIPTOR_START = (b'(', b'L', b'[', b'<')
 
 
 class BadClass(Exception):
@@ -54,7 +54,7 @@ def _h(*parts):
 
 class Facts:
     """What the keys need of one class file."""
-    __slots__ = ('name', 'access', 'super', 'interfaces', 'outer', 'members_of', 'refs',
+    __slots__ = ('name', 'top', 'access', 'super', 'interfaces', 'outer', 'members_of', 'refs',
                  'method_refs', 'synthetic_methods', 'member_types', 'head', 'shape')
 
 
@@ -67,10 +67,11 @@ def parse(data):
 
 
 def _parse(data):
+    # Written for CPython's speed: every class of the app goes through here.
     if data[:4] != b'\xca\xfe\xba\xbe':
         raise BadClass('no class file')
     unpack = struct.unpack_from
-    count = unpack('>H', data, 8)[0]
+    count = (data[8] << 8) | data[9]
     pos, i = 10, 1
     utf8 = {}
     classes = {}
@@ -80,34 +81,36 @@ def _parse(data):
     while i < count:
         tag = data[pos]
         if tag == 1:
-            n = unpack('>H', data, pos + 1)[0]
-            utf8[i] = data[pos + 3:pos + 3 + n]
-            pos += 3 + n
+            end = pos + 3 + ((data[pos + 1] << 8) | data[pos + 2])
+            utf8[i] = data[pos + 3:end]
+            pos = end
         elif tag == 7:
-            classes[i] = unpack('>H', data, pos + 1)[0]
+            classes[i] = (data[pos + 1] << 8) | data[pos + 2]
             pos += 3
+        elif tag == 12:
+            nats[i] = pos
+            pos += 5
+        elif tag == 10 or tag == 11:
+            methodrefs.append(pos)
+            pos += 5
+        elif tag == 9:
+            pos += 5
         elif tag == 8:
-            consts[i] = (b's', unpack('>H', data, pos + 1)[0])
+            consts[i] = pos
             pos += 3
-        elif tag in (16, 19, 20):
+        elif tag == 3 or tag == 4:
+            consts[i] = pos
+            pos += 5
+        elif tag == 5 or tag == 6:
+            consts[i] = pos
+            pos += 9
+            i += 1
+        elif tag == 16 or tag == 19 or tag == 20:
             pos += 3
         elif tag == 15:
             pos += 4
-        elif tag == 12:
-            nats[i] = unpack('>HH', data, pos + 1)
+        elif tag == 17 or tag == 18:
             pos += 5
-        elif tag in (10, 11):
-            methodrefs.append(unpack('>HH', data, pos + 1))
-            pos += 5
-        elif tag in (3, 4):
-            consts[i] = (bytes([tag]), data[pos + 1:pos + 5])
-            pos += 5
-        elif tag in (9, 17, 18):
-            pos += 5
-        elif tag in (5, 6):
-            consts[i] = (bytes([tag]), data[pos + 1:pos + 9])
-            pos += 9
-            i += 1
         else:
             raise BadClass('constant pool tag %d' % tag)
         i += 1
@@ -116,106 +119,116 @@ def _parse(data):
         return utf8[classes[index]]
 
     def const(index):
-        kind, value = consts[index]
-        return kind + (utf8[value] if kind == b's' else value)
+        at = consts[index]
+        tag = data[at]
+        if tag == 8:
+            return b's' + utf8[(data[at + 1] << 8) | data[at + 2]]
+        return b'%d:' % tag + data[at + 1:at + (9 if tag >= 5 else 5)].hex().encode()
 
     f = Facts()
     access, this, sup, nif = unpack('>HHHH', data, pos)
-    f.name = cname(this)
+    f.name = name = cname(this)
     f.access = access
     f.super = cname(sup) if sup else None
     f.interfaces = [cname(k) for k in unpack('>%dH' % nif, data, pos + 8)]
     pos += 8 + 2 * nif
-    head = [f.name, b'%d' % access, f.super or b'', b'\x00'.join(f.interfaces)]
+    # Modified UTF-8 holds no zero byte: names and descriptors joined with
+    # one cannot run into each other.
+    head = [name, b'%d' % access, f.super or b'', b'\x00'.join(f.interfaces)]
     members = []
-    member_descs = []
+    signatures = []
     synthetic_methods = set()
     for kind in (b'f', b'm'):
-        n = unpack('>H', data, pos)[0]
+        n = (data[pos] << 8) | data[pos + 1]
         pos += 2
         for _ in range(n):
             macc, mname, mdesc, attrs = unpack('>HHHH', data, pos)
             pos += 8
-            desc = utf8[mdesc]
-            extra = []
+            line = [kind, b'%d' % macc, utf8[mname], utf8[mdesc]]
             for _ in range(attrs):
-                aname, length = unpack('>HI', data, pos)
-                a = utf8[aname]
+                a = utf8[(data[pos] << 8) | data[pos + 1]]
+                length = unpack('>I', data, pos + 2)[0]
                 if a == b'Signature':
-                    sig = utf8[unpack('>H', data, pos + 6)[0]]
-                    extra.append(b'S' + sig)
-                    member_descs.append(sig)
+                    sig = utf8[(data[pos + 6] << 8) | data[pos + 7]]
+                    line.append(b'S' + sig)
+                    signatures.append(sig)
                 elif a == b'ConstantValue':
                     # A referenced constant's value is folded into the code
                     # that reads it and drops its initializer.
-                    extra.append(b'C' + const(unpack('>H', data, pos + 6)[0]))
+                    line.append(b'C' + const((data[pos + 6] << 8) | data[pos + 7]).replace(b'\x00', b'\x00\x01'))
                 elif a == b'Exceptions':
-                    k = unpack('>H', data, pos + 6)[0]
-                    extra.append(b'E' + b'\x00'.join(cname(c) for c in unpack('>%dH' % k, data, pos + 8)))
+                    k = (data[pos + 6] << 8) | data[pos + 7]
+                    line.append(b'E%d\x00' % k + b'\x00'.join(cname(c) for c in unpack('>%dH' % k, data, pos + 8)))
                 pos += 6 + length
-            name = utf8[mname]
-            member_descs.append(desc)
-            members.append(_lp([kind, b'%d' % macc, name, desc] + extra))
-            if kind == b'm' and macc & ACC_SYNTHETIC and not macc & ACC_BRIDGE:
-                synthetic_methods.add((name, desc))
+            members.append(b'\x00'.join(line))
+            if kind == b'm' and macc & 0x1040 == ACC_SYNTHETIC:
+                synthetic_methods.add((line[2], line[3]))
     f.outer = None
+    f.top = True
     f.members_of = []
     nested = []
-    n = unpack('>H', data, pos)[0]
+    n = (data[pos] << 8) | data[pos + 1]
     pos += 2
     for _ in range(n):
-        aname, length = unpack('>HI', data, pos)
-        a = utf8[aname]
+        a = utf8[(data[pos] << 8) | data[pos + 1]]
+        length = unpack('>I', data, pos + 2)[0]
         if a == b'InnerClasses':
-            k = unpack('>H', data, pos + 6)[0]
+            k = (data[pos + 6] << 8) | data[pos + 7]
             for j in range(k):
                 inner, outer, simple, flags = unpack('>HHHH', data, pos + 8 + 8 * j)
                 iname = cname(inner)
                 oname = cname(outer) if outer else b''
-                entry = _lp([iname, oname, utf8[simple] if simple else b'', b'%d' % flags])
+                entry = b'\x00'.join((iname, oname, utf8[simple] if simple else b'', b'%d' % flags))
                 nested.append(entry)
                 if inner == this:
+                    f.top = False
                     head.append(b'I' + entry)
                     if oname:
                         f.outer = oname
                     elif f.outer is None and b'$' in iname:
                         f.outer = iname[:iname.rindex(b'$')]
-                elif oname == f.name:
+                elif oname == name:
                     f.members_of.append(iname)
         elif a == b'EnclosingMethod':
-            owner = unpack('>H', data, pos + 6)[0]
+            owner = (data[pos + 6] << 8) | data[pos + 7]
+            # the class a local or anonymous class is written in, when its
+            # InnerClasses entry names none
             if owner and f.outer is None:
                 f.outer = cname(owner)
             head.append(b'M' + (cname(owner) if owner else b''))
         elif a == b'Signature':
-            sig = utf8[unpack('>H', data, pos + 6)[0]]
+            sig = utf8[(data[pos + 6] << 8) | data[pos + 7]]
             head.append(b'S' + sig)
-            member_descs.append(sig)
+            signatures.append(sig)
         pos += 6 + length
-    # An EnclosingMethod's class is the outer one only when the InnerClasses
-    # entry has none (a local or anonymous class).
     f.head = _h(*head)
     f.shape = _h(f.head, _lp(members), _lp(nested))
     f.synthetic_methods = synthetic_methods
 
     refs = set()
-    for index, name_index in classes.items():
-        name = utf8[name_index]
-        if name[:1] == b'[':
-            refs.update(_TYPE_IN_DESCRIPTOR.findall(name))
-        else:
-            refs.add(name)
-    for value in utf8.values():
-        if value and value[0] in _DESCRIPTOR_START:
-            refs.update(_TYPE_IN_DESCRIPTOR.findall(value))
-    refs.discard(f.name)
+    for name_index in classes.values():
+        cn = utf8[name_index]
+        if cn[:1] != b'[':
+            refs.add(cn)
+    # Every descriptor and signature (and any string that looks like one:
+    # a name too many only costs a hit now and then).
+    refs.update(_TYPE_IN_DESCRIPTOR.findall(
+        b'\x00'.join([v for v in utf8.values() if v[:1] in _DESCRIPTOR_START])))
+    refs.discard(name)
     f.refs = refs
-    types = set()
-    for d in member_descs:
-        types.update(_TYPE_IN_DESCRIPTOR.findall(d))
-    types.discard(f.name)
+    # the types the members name: descriptors are in the pool too, but
+    # only the members' own are wanted here
+    mdescs = [m.split(b'\x00', 4)[3] for m in members]
+    types = set(_TYPE_IN_DESCRIPTOR.findall(b'\x00'.join(mdescs + signatures)))
+    types.discard(name)
     f.member_types = types
-    f.method_refs = [(cname(c), utf8[nats[nat][0]], utf8[nats[nat][1]]) for c, nat in methodrefs]
+    mr = []
+    for at in methodrefs:
+        c = (data[at + 1] << 8) | data[at + 2]
+        nat = nats[(data[at + 3] << 8) | data[at + 4]]
+        mr.append((cname(c), utf8[(data[nat + 1] << 8) | data[nat + 2]],
+                   utf8[(data[nat + 3] << 8) | data[nat + 4]]))
+    f.method_refs = mr
     return f
 
 
@@ -230,10 +243,11 @@ class KeyMaker:
     the jar.  prefix: what every key starts with (the format, the payload,
     the runtime, the options: see identity())."""
 
-    def __init__(self, classes, prefix):
+    def __init__(self, classes, prefix, facts=None):
         self.data = {n.encode('utf-8'): b for n, b in classes.items()}
         self.prefix = prefix
-        self.facts = {}
+        # facts: {internal name (bytes): Facts} already parsed
+        self.facts = dict(facts or {})
         self.children = None
         self._deep_shape = {}
         self._deep_head = {}
