@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""jad [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile>] <folder>/**/*.class
+"""jad [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile>] [-c<cache folder>] <folder>/**/*.class
 
 The jad command line in front of the Procyon decompiler (lib/procyon.jar and
 our driver lib/veltrum-jad.jar beside this file; `jad` is the sh entry point
@@ -15,6 +15,12 @@ it: <folder>/**/<mask> means every file matching <mask> below <folder>,
   -x<listfile>  skip the top-level classes of the packages listed (one dotted
                 package a line; `#` comments and blank lines ignored; a package
                 covers the packages below it): they stay class files
+  -c<folder>    the cache of decompiled sources (the program passes
+                <cache root>/jad): a top-level class whose key (SHA-256 of
+                its bytes, its nested classes', the shapes of the classes it
+                uses, the payload and the Java runtime: jadcache.py) is
+                there gets its source and its rows from it, undecompiled;
+                every other class decompiled cleanly is stored
 
 Every class file found goes into one temporary jar under the name its class
 file gives; each Java process resolves types against that whole jar but
@@ -27,7 +33,10 @@ VELTRUM_JAD_BATCH override them.
 
 Lines printed (stdout), which the program's window reads:
   jad: <K> classes in library packages skipped (kept as class files)      (with -x)
+  jad: <C> of <T> classes from the cache           (with -c; numbers as 9,412;
+                                                   then the rows below about those C)
   jad: <N> classes to decompile in <B> batches (<J> Java processes, heap <H> MB each)
+                                                   (N: the classes not from the cache)
   Decompiling <internal/name>...                    once per top-level class attempted
   jad: <internal/name> skipped after <T> s
   jad: <binary.Name>.<method>(<parameter types>): not expressible as Java (<why>); kept as a listing
@@ -484,6 +493,16 @@ class Runner:
                     job.tainted = True
                 self.note(parts[2], 'jad: ' + parts[3])
             return
+        if text.startswith('@veltrum err '):
+            # the driver's System.err, on this stream to be put down to
+            # the class it came in for
+            if job.current is not None:
+                job.unclear.add(job.current)
+            else:
+                job.tainted = True
+            if not text.startswith('@veltrum err Terminating due to java.lang.OutOfMemoryError'):
+                self.say.err(text[len('@veltrum err '):])
+            return
         if text.startswith('@veltrum '):
             parts = text.split(' ', 2)
             if len(parts) == 3:
@@ -574,8 +593,9 @@ class Runner:
                 if kind == 'out':
                     self.line(job, text)
                 elif kind == 'err':
+                    # the Java runtime's own lines (the driver's come as
+                    # `@veltrum err`): about the process, not a class
                     job.last_output = time.monotonic()
-                    job.tainted = True
                     if not text.startswith('Terminating due to java.lang.OutOfMemoryError'):
                         self.say.err(text)
                 else:

@@ -36,7 +36,7 @@ def jar_classes(**change):
       p/Unit      the class keyed: calls p/Ref.size() and p/Acc.access$000
                   (a synthetic accessor), reads p/Ref.LIMIT and p/Switch's
                   map (a synthetic switch map class), holds p/Unit$In
-      p/Ref       extends p/Base
+      p/Ref       extends p/Base, has a method taking a p/Arg
       p/Other     refers to none of them, none to it"""
     def ref_class():
         c = ClassWriter('p/Ref', super_name='p/Base')
@@ -50,6 +50,7 @@ def jar_classes(**change):
         c.method(0x1, '<init>', '()V', c.constructor(), 1, 1)
         body = change.get('size_body', b'\x04\xac')
         c.method(0x1, 'size', '()I', body, 1, 1)
+        c.method(0x1, 'take', '(Lp/Arg;)V', b'\xb1', 0, 2)
         if change.get('ref_new_method'):
             c.method(0x1, 'more', '()I', b'\x05\xac', 1, 1)
         if change.get('ref_pool_order'):
@@ -89,6 +90,11 @@ def jar_classes(**change):
         c.inner_classes(('p/Unit$In', 'p/Unit', 'In', 0x8))
         return c.bytes()
 
+    def arg_class():
+        c = ClassWriter('p/Arg', super_name=change.get('arg_super', 'java/lang/Object'))
+        c.method(0x1, '<init>', '()V', c.constructor(), 1, 1)
+        return c.bytes()
+
     def accessor_class():
         c = ClassWriter('p/Acc')
         c.field(0x2, 'n', 'I')
@@ -106,7 +112,7 @@ def jar_classes(**change):
 
     return {'p/Unit': unit_class(), 'p/Unit$In': inner_class(), 'p/Ref': ref_class(),
             'p/Base': base_class(), 'p/Switch': switch_class(), 'p/Acc': accessor_class(),
-            'p/Other': other_class()}
+            'p/Arg': arg_class(), 'p/Other': other_class()}
 
 
 class KeyTest(unittest.TestCase):
@@ -122,6 +128,7 @@ class KeyTest(unittest.TestCase):
             ({'ref_pool_order': True}, False),                # the same shape, its pool in another order
             ({'ref_new_method': True}, True),                 # a member added to a referenced class
             ({'base_new_method': True}, True),                # ... to its superclass (an overload)
+            ({'arg_super': 'p/Base'}, True),                  # the hierarchy of a type its members name
             ({'limit': 6}, True),                             # a referenced constant's value
             ({'accessor_field': 'm'}, True),                  # an accessor's body is inlined into its caller
             ({'switch_cases': 2}, True),                      # a switch map's initializer gives the cases
@@ -214,6 +221,89 @@ class EntryTest(unittest.TestCase):
         source, _, _ = self.cache.get(self.key, 'p/A')
         self.assertIn(len(source), range(1000, 1004))
         self.assertEqual(os.listdir(os.path.join(self.folder, jadcache.TMP)), [])
+
+
+# ---------------------------------------------------------------- what is stored
+
+class Said:
+    def __init__(self):
+        self.rows, self.errors = [], []
+
+    def out(self, text):
+        self.rows.append(text)
+
+    def err(self, text):
+        self.errors.append(text)
+
+
+class FakeProcess:
+    def __init__(self, status):
+        self.status = status
+
+    def wait(self, timeout=None):
+        return self.status
+
+
+NO_COMPILER = 'this Java runtime has no compiler (module jdk.compiler): the sources are not checked'
+DRIVER_LINES = [
+    '@veltrum note - ' + NO_COMPILER,
+    'Decompiling p/A...', '@veltrum note p/A p.A.f(): not expressible as Java (x); kept as a listing',
+    '@veltrum done p/A',
+    'Decompiling p/B...', '@veltrum err java.lang.IllegalStateException: x', '@veltrum done p/B',
+    'Decompiling p/C...', '@veltrum timeout p/C',
+    'Decompiling p/D...', 'a line of no known kind', '@veltrum done p/D',
+    'Decompiling p/E...', '@veltrum notype p/E',
+    'Decompiling p/F...', '@veltrum done p/F',
+]
+
+
+class AttributionTest(unittest.TestCase):
+    """Which classes a process hands to the cache, with which rows."""
+
+    def run_lines(self, lines, status=0):
+        import jad
+        stored = []
+        said = Said()
+        with tempfile.TemporaryDirectory() as out:
+            runner = jad.Runner(said, 'x.jar', out, jad.plan(2, 4096, 6), 40, ['java'], out,
+                                store=lambda name, rows, run_rows: stored.append((name, rows, run_rows)))
+            batch = runner.add_batches(['p/A', 'p/B', 'p/C', 'p/D', 'p/E', 'p/F'], 6)[0]
+            runner.pending.clear()
+            job = jad.Job.__new__(jad.Job)
+            job.batch, job.proc, job.current = batch, FakeProcess(status), None
+            job.last_output, job.killed_for_silence = 0, False
+            job.notes, job.run_notes, job.finished_clean = {}, [], []
+            job.unclear, job.tainted = set(), False
+            runner.running.append(job)
+            for line in lines:
+                runner.line(job, line)
+            runner.finished(job)
+        return stored, said
+
+    def test_clean_classes_and_their_rows(self):
+        stored, said = self.run_lines(DRIVER_LINES)
+        run_rows = ['jad: ' + NO_COMPILER]
+        self.assertEqual(stored, [
+            ('p/A', ['jad: p.A.f(): not expressible as Java (x); kept as a listing'], run_rows),
+            ('p/F', [], run_rows),
+        ])
+        # the uncached run's lines are as they were: err lines on stderr
+        self.assertEqual(said.errors, ['java.lang.IllegalStateException: x'])
+        self.assertIn('a line of no known kind', said.rows)
+        self.assertIn('jad: p/C skipped after 40 s', said.rows)
+
+    def test_nothing_from_a_process_that_cannot_be_trusted(self):
+        table = [
+            (DRIVER_LINES, 3),                                      # out of memory
+            (DRIVER_LINES, 4),                                      # stuck threads
+            (DRIVER_LINES, 1),                                      # died
+            (['a line of no known kind'] + DRIVER_LINES, 0),        # not put down to a class
+            (['@veltrum err x'] + DRIVER_LINES, 0),
+            (DRIVER_LINES + ['@veltrum note p/A late'], 0),         # a class's row after it
+        ]
+        for lines, status in table:
+            stored, _ = self.run_lines(lines, status)
+            self.assertEqual(stored, [], (lines[0], lines[-1], status))
 
 
 # ---------------------------------------------------------------- real runs
@@ -367,8 +457,9 @@ class CachedRunTest(unittest.TestCase):
         self.check_like(warm, 0, [])
         self.assertIn('jad: 0 classes to decompile in 0 batches', warm[0].stdout)
         # a truncated and a damaged entry: misses, decompiled again, stored again
+        by_name = {self.entry_name(e): e for e in entries}
         for name, damage in (('p/C', lambda d: d[:len(d) // 2]), ('p/Pseudo', lambda d: d[:-9] + b'?' + d[-8:])):
-            path = [e for e in entries if self.entry_name(e) == name][0]
+            path = by_name[name]
             with open(path, 'rb') as f:
                 data = f.read()
             with open(path, 'wb') as f:
