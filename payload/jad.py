@@ -33,10 +33,10 @@ VELTRUM_JAD_BATCH override them.
 
 Lines printed (stdout), which the program's window reads:
   jad: <K> classes in library packages skipped (kept as class files)      (with -x)
-  jad: <C> of <T> classes from the cache           (with -c; numbers as 9,412;
-                                                   then the rows below about those C)
+  jad: <C> of <T> classes from the cache           (with -c; numbers as 9,412)
   jad: <N> classes to decompile in <B> batches (<J> Java processes, heap <H> MB each)
-                                                   (N: the classes not from the cache)
+                                                   (N: the classes not from the cache;
+                                                   then the rows below about those C)
   Decompiling <internal/name>...                    once per top-level class attempted
   jad: <internal/name> skipped after <T> s
   jad: <binary.Name>.<method>(<parameter types>): not expressible as Java (<why>); kept as a listing
@@ -911,11 +911,11 @@ def main(argv):
         p = plan(available_cores(), memory_mb(), len(top), heap_mb=heap, jvms=jvms, batch_size=batch)
         runner = Runner(say, jar, out, p, opts['time_limit'], [java], tmp,
                         store=cached.store if cached is not None else None)
-        if cached is not None:
-            cached.replay(runner)
         batches = runner.add_batches(top, p.batch_size)
         say.out('jad: %d classes to decompile in %d batches (%d Java processes, heap %d MB each)'
                 % (len(top), len(batches), p.jvms, p.heap_mb))
+        if cached is not None:
+            cached.replay(runner)
         runner.run()
         status = 1 if (runner.failed or runner.given_up) else 0
         if cached is not None:

@@ -336,7 +336,11 @@ public final class Driver {
         // Before anything takes System.err (the logger's console handler).
         ErrLines errLines = new ErrLines();
         System.setErr(new PrintStream(errLines, true, java.nio.charset.StandardCharsets.UTF_8));
-        Logger.getLogger("com.strobel").setLevel(Level.SEVERE);
+        // Procyon's loggers are named by simple class name (`Reifier`,
+        // `AstBuilder`), outside "com.strobel": the root's level is what
+        // they inherit.  Their warnings (`BAD TYPE ARGUMENTS`, tens of
+        // them on a large app) said nothing to the user.
+        Logger.getLogger("").setLevel(Level.SEVERE);
         JarFile jar = new JarFile(new File(args[0]));
         Path out = Paths.get(args[1]);
         List<String> names = new ArrayList<>();
