@@ -683,6 +683,9 @@ class CachedRun:
             if self.write(name, source):
                 self.hits.append((name, rows, run_rows))
         self.say.out('jad: %s of %s classes from the cache' % (thousands(len(self.hits)), thousands(len(top))))
+        # Every key is made: the class files and their readings (~9 MB a
+        # thousand classes) go before the Java processes start.
+        self.keys = None
         return misses
 
     def write(self, name, source):

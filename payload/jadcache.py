@@ -447,9 +447,6 @@ def identity(tool_folder, java, java_options, files):
 
 # ---------------------------------------------------------------- entries
 
-Entry = tuple  # (source bytes, [row texts], [run-wide row texts])
-
-
 def _body(key, name, source, rows, run_rows):
     parts = [key.encode('ascii'), name.encode('utf-8'), source,
              _lp([r.encode('utf-8') for r in rows]), _lp([r.encode('utf-8') for r in run_rows])]
