@@ -67,6 +67,7 @@ public:
 private:
     Tool m_tool;
     ToolProgress m_progress;
+    bool m_countsCached = false;   // jad's total already holds the cache's classes
 };
 
 // The rows a tool writes that the window shows red: a decompiler process
