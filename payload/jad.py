@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""jad [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile>] <folder>/**/*.class
+"""jad [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile>] [-c<cache folder>] <folder>/**/*.class
 
 The jad command line in front of the Procyon decompiler (lib/procyon.jar and
 our driver lib/veltrum-jad.jar beside this file; `jad` is the sh entry point
@@ -15,6 +15,12 @@ it: <folder>/**/<mask> means every file matching <mask> below <folder>,
   -x<listfile>  skip the top-level classes of the packages listed (one dotted
                 package a line; `#` comments and blank lines ignored; a package
                 covers the packages below it): they stay class files
+  -c<folder>    the cache of decompiled sources (the program passes
+                <cache root>/jad): a top-level class whose key (SHA-256 of
+                its bytes, its nested classes', the shapes of the classes it
+                uses, the payload and the Java runtime: jadcache.py) is
+                there gets its source and its rows from it, undecompiled;
+                every other class decompiled cleanly is stored
 
 Every class file found goes into one temporary jar under the name its class
 file gives; each Java process resolves types against that whole jar but
@@ -27,7 +33,10 @@ VELTRUM_JAD_BATCH override them.
 
 Lines printed (stdout), which the program's window reads:
   jad: <K> classes in library packages skipped (kept as class files)      (with -x)
+  jad: <C> of <T> classes from the cache           (with -c; numbers as 9,412)
   jad: <N> classes to decompile in <B> batches (<J> Java processes, heap <H> MB each)
+                                                   (N: the classes not from the cache;
+                                                   then the rows below about those C)
   Decompiling <internal/name>...                    once per top-level class attempted
   jad: <internal/name> skipped after <T> s
   jad: <binary.Name>.<method>(<parameter types>): not expressible as Java (<why>); kept as a listing
@@ -180,6 +189,7 @@ def env_int(name):
 # read_packages and in_packages: the one reading of the list, shared with
 # dex2jar's enjarify (packagelist.py beside this file).
 from packagelist import in_packages, read_packages  # noqa: E402
+import jadcache  # noqa: E402
 
 
 # ---------------------------------------------------------------- class files
@@ -285,9 +295,12 @@ def find_classes(root, mask, recursive):
     return found
 
 
-def gather(paths, jar_path, say):
+def gather(paths, jar_path, say, keep=None, facts=None):
     """Writes every class into one jar under its own name; returns the
-    top-level classes' internal names (sorted)."""
+    top-level classes' internal names (sorted).  keep: a dict that gets
+    {internal name: class file bytes} of every class put in the jar; facts:
+    one that gets the cache's reading of each ({bytes name: Facts}), made
+    here as it also tells the name and whether the class is nested."""
     seen = set()
     top = []
     with zipfile.ZipFile(jar_path, 'w', zipfile.ZIP_STORED) as jar:
@@ -298,10 +311,18 @@ def gather(paths, jar_path, say):
             except OSError as err:
                 say('jad: %s cannot be read (%s), skipped' % (path, err.strerror))
                 continue
-            try:
-                info = class_info(data)
-            except (IndexError, struct.error):
-                info = None
+            info = fact = None
+            if facts is not None:
+                try:
+                    fact = jadcache.parse(data)
+                    info = fact.name.decode('utf-8', 'replace'), fact.top
+                except jadcache.BadClass:
+                    fact = None
+            if info is None:
+                try:
+                    info = class_info(data)
+                except (IndexError, struct.error):
+                    info = None
             if info is None:
                 say('jad: %s is no class file, skipped' % path)
                 continue
@@ -314,6 +335,10 @@ def gather(paths, jar_path, say):
                 continue
             seen.add(name)
             jar.writestr(name + '.class', data)
+            if keep is not None:
+                keep[name] = data
+            if fact is not None:
+                facts[fact.name] = fact
             if is_top:
                 top.append(name)
     top.sort()
@@ -360,6 +385,13 @@ class Job:
         self.current = None
         self.last_output = time.monotonic()
         self.killed_for_silence = False
+        # For the cache: what this process said, and whether all of it can
+        # be put down to one class.
+        self.notes = {}         # internal name -> its rows, as printed
+        self.run_notes = []     # rows about the whole run
+        self.finished_clean = []
+        self.unclear = set()    # classes a line of no known kind came in for
+        self.tainted = False    # a line that cannot be put down to a class
         self.threads = [
             threading.Thread(target=self._read, args=(proc.stdout, 'out', events), daemon=True),
             threading.Thread(target=self._read, args=(proc.stderr, 'err', events), daemon=True),
@@ -375,8 +407,11 @@ class Job:
 
 
 class Runner:
-    def __init__(self, say, jar, out, plan_, time_limit, java_cmd, tmp):
+    def __init__(self, say, jar, out, plan_, time_limit, java_cmd, tmp, store=None):
         self.say = say
+        # store(name, rows, run_rows): called for each class a process
+        # decompiled cleanly, once the process ended well (None: no cache).
+        self.store = store
         self.jar = jar
         self.out = out
         self.plan = plan_
@@ -449,15 +484,32 @@ class Runner:
             # "@veltrum note <internal/name or -> <text>": once per run
             # however often a retried batch says it again
             parts = text.split(' ', 3)
-            if len(parts) == 4 and (parts[2], parts[3]) not in self.noted:
-                self.noted.add((parts[2], parts[3]))
-                self.say.out('jad: ' + parts[3])
+            if len(parts) == 4:
+                if parts[2] == '-':
+                    job.run_notes.append('jad: ' + parts[3])
+                elif parts[2] == job.current:
+                    job.notes.setdefault(parts[2], []).append('jad: ' + parts[3])
+                else:
+                    job.tainted = True
+                self.note(parts[2], 'jad: ' + parts[3])
+            return
+        if text.startswith('@veltrum err '):
+            # the driver's System.err, on this stream to be put down to
+            # the class it came in for
+            if job.current is not None:
+                job.unclear.add(job.current)
+            else:
+                job.tainted = True
+            if not text.startswith('@veltrum err Terminating due to java.lang.OutOfMemoryError'):
+                self.say.err(text[len('@veltrum err '):])
             return
         if text.startswith('@veltrum '):
             parts = text.split(' ', 2)
             if len(parts) == 3:
                 what, name = parts[1], parts[2]
                 job.batch.done.add(name)
+                if what == 'done' and name == job.current:
+                    job.finished_clean.append(name)
                 job.current = None
                 if what == 'timeout':
                     self.skipped(name)
@@ -466,7 +518,27 @@ class Runner:
             return
         if text.startswith('Terminating due to java.lang.OutOfMemoryError'):
             return  # -XX:+ExitOnOutOfMemoryError's own line: ours follows
+        if job.current is not None:
+            job.unclear.add(job.current)
+        else:
+            job.tainted = True
         self.say.out(text)
+
+    def note(self, name, row):
+        """A row about a class (`-`: the run), printed once per run however
+        often a retried batch or the cache says it again."""
+        if (name, row) not in self.noted:
+            self.noted.add((name, row))
+            self.say.out(row)
+
+    def keep(self, job):
+        """Hands the classes of a process that ended well to the cache: only
+        those whose every line is known to be theirs."""
+        if self.store is None or job.tainted or job.killed_for_silence:
+            return
+        for name in job.finished_clean:
+            if name not in job.unclear:
+                self.store(name, job.notes.get(name, []), job.run_notes)
 
     def finished(self, job):
         status = job.proc.wait()
@@ -475,6 +547,8 @@ class Runner:
             return
         batch = job.batch
         left = [n for n in batch.names if n not in batch.done]
+        if status == 0:
+            self.keep(job)
         if job.killed_for_silence:
             if job.current is not None and job.current not in batch.done:
                 batch.done.add(job.current)
@@ -519,6 +593,8 @@ class Runner:
                 if kind == 'out':
                     self.line(job, text)
                 elif kind == 'err':
+                    # the Java runtime's own lines (the driver's come as
+                    # `@veltrum err`): about the process, not a class
                     job.last_output = time.monotonic()
                     if not text.startswith('Terminating due to java.lang.OutOfMemoryError'):
                         self.say.err(text)
@@ -547,6 +623,133 @@ class Runner:
                 j.proc.kill()
 
 
+# ---------------------------------------------------------------- the cache
+
+# What the keys take of the payload when the tool folder has no stamp.
+PAYLOAD_FILES = ('jad.py', 'jadcache.py', os.path.join('lib', 'veltrum-jad.jar'),
+                 os.path.join('lib', 'procyon.jar'))
+
+
+def thousands(n):
+    return '{:,}'.format(n)
+
+
+class CachedRun:
+    """jad -c<folder>: the top-level classes whose sources the cache holds
+    are written from it, the others decompiled and then stored."""
+
+    def __init__(self, say, folder, classes, facts, java, out):
+        self.say = say
+        self.out = out
+        self.failed = False
+        self.cache = jadcache.Cache(os.path.abspath(folder))
+        self.usable = True
+        try:
+            self.cache.prepare()
+        except OSError as err:
+            say.err('%s: the cache folder %s cannot be used (%s); every class is decompiled'
+                    % (PROG, folder, err.strerror or err))
+            self.usable = False
+        here = os.path.dirname(os.path.abspath(__file__))
+        # The options that reach the driver and can change its text (-Xmx
+        # only decides whether it runs out of memory, which is never stored).
+        options = [o for o in plan(1, 4096, 1).java_options if not o.startswith('-Xmx')]
+        self.keys = jadcache.KeyMaker(classes, jadcache.identity(here, java, options, PAYLOAD_FILES), facts)
+        self.key_of = {}
+        self.hits = []          # (name, rows, run rows)
+        # Entries are written on a thread of their own while the next
+        # batch decompiles.
+        self.queue = queue.Queue()
+        self.writer = None
+
+    def key(self, name):
+        if name not in self.key_of:
+            try:
+                self.key_of[name] = self.keys.key(name)
+            except (RecursionError, jadcache.BadClass):
+                self.key_of[name] = None
+        return self.key_of[name]
+
+    def serve(self, top):
+        """Writes the sources the cache holds; prints the row saying how
+        many; returns the classes left to decompile."""
+        misses = []
+        for name in top:
+            entry = self.cache.get(self.key(name), name) if self.usable and self.key(name) else None
+            if entry is None:
+                misses.append(name)
+                continue
+            source, rows, run_rows = entry
+            if self.write(name, source):
+                self.hits.append((name, rows, run_rows))
+        self.say.out('jad: %s of %s classes from the cache' % (thousands(len(self.hits)), thousands(len(top))))
+        # Every key is made: the class files and their readings (~9 MB a
+        # thousand classes) go before the Java processes start.
+        self.keys = None
+        return misses
+
+    def write(self, name, source):
+        """The source of `name` as the driver writes it: under a temporary
+        name in its folder, then renamed."""
+        path = os.path.join(self.out, name + '.java')
+        folder = os.path.dirname(path)
+        tmp = os.path.join(folder, '.veltrum-jad.%s.tmp' % os.urandom(8).hex())
+        try:
+            os.makedirs(folder, exist_ok=True)
+            with open(tmp, 'xb') as f:
+                f.write(source)
+            os.replace(tmp, path)
+            return True
+        except OSError as err:
+            self.say.err('%s: cannot write %s: %s' % (PROG, path, err.strerror or err))
+            self.failed = True
+            try:
+                os.unlink(tmp)
+            except OSError:
+                pass
+            return False
+
+    def replay(self, runner):
+        """The rows an uncached run prints about the classes served."""
+        for name, rows, run_rows in self.hits:
+            for row in run_rows:
+                runner.note('-', row)
+            for row in rows:
+                runner.note(name, row)
+
+    def store(self, name, rows, run_rows):
+        """Puts a class decompiled cleanly into the cache (on the writer
+        thread)."""
+        key = self.key_of.get(name)
+        if not self.usable or not key:
+            return
+        if self.writer is None:
+            self.writer = threading.Thread(target=self._write_entries, daemon=True)
+            self.writer.start()
+        self.queue.put((key, name, list(rows), list(run_rows)))
+
+    def _write_entries(self):
+        while True:
+            item = self.queue.get()
+            if item is None:
+                return
+            key, name, rows, run_rows = item
+            try:
+                with open(os.path.join(self.out, name + '.java'), 'rb') as f:
+                    source = f.read()
+            except OSError:
+                continue
+            self.cache.put(key, name, source, rows, run_rows)
+
+    def finish(self):
+        """Waits for the entries still to be written (before the sources
+        move away)."""
+        if self.writer is not None:
+            self.queue.put(None)
+            self.writer.join()
+            self.writer = None
+
+
 # ---------------------------------------------------------------- command line
 
 def option_value(args):
@@ -563,7 +766,7 @@ def option_value(args):
 
 def parse(argv):
     opts = {'overwrite': False, 'packages': False, 'ext': 'jad', 'dest': '.',
-            'time_limit': DEFAULT_TIME_LIMIT, 'libraries': None}
+            'time_limit': DEFAULT_TIME_LIMIT, 'libraries': None, 'cache': None}
     args = list(argv)
     while args:
         a = args[0]
@@ -586,6 +789,10 @@ def parse(argv):
             opts['time_limit'] = limit
         elif a.startswith('-x'):
             opts['libraries'] = option_value(args)
+        elif a.startswith('-c'):
+            opts['cache'] = option_value(args)
+            if not opts['cache']:
+                raise UsageError('%s: no cache folder given' % PROG)
         elif a == '--':
             args.pop(0)
             break
@@ -619,7 +826,8 @@ def split_pattern(pattern):
 
 
 def usage(say):
-    say.err('usage: %s [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile>] <folder>/**/*.class' % PROG)
+    say.err('usage: %s [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile>] [-c<cache folder>] '
+            '<folder>/**/*.class' % PROG)
     return 2
 
 
@@ -679,8 +887,11 @@ def main(argv):
     signal.signal(signal.SIGINT, on_signal)
     try:
         jar = os.path.join(tmp, 'classes.jar')
+        kept_bytes = kept_facts = None
+        if opts['cache'] is not None:
+            kept_bytes, kept_facts = {}, {}
         try:
-            top = gather(paths, jar, say.out)
+            top = gather(paths, jar, say.out, keep=kept_bytes, facts=kept_facts)
         except OSError as err:
             say.err('%s: could not gather the class files: %s' % (PROG, err))
             return 1
@@ -694,13 +905,26 @@ def main(argv):
         out = dest if direct else os.path.join(tmp, 'out')
         os.makedirs(out, exist_ok=True)
 
+        cached = None
+        if opts['cache'] is not None:
+            cached = CachedRun(say, opts['cache'], kept_bytes, kept_facts, java, out)
+            kept_bytes = kept_facts = None
+            top = cached.serve(top)
+
         p = plan(available_cores(), memory_mb(), len(top), heap_mb=heap, jvms=jvms, batch_size=batch)
-        runner = Runner(say, jar, out, p, opts['time_limit'], [java], tmp)
+        runner = Runner(say, jar, out, p, opts['time_limit'], [java], tmp,
+                        store=cached.store if cached is not None else None)
         batches = runner.add_batches(top, p.batch_size)
         say.out('jad: %d classes to decompile in %d batches (%d Java processes, heap %d MB each)'
                 % (len(top), len(batches), p.jvms, p.heap_mb))
+        if cached is not None:
+            cached.replay(runner)
         runner.run()
         status = 1 if (runner.failed or runner.given_up) else 0
+        if cached is not None:
+            cached.finish()
+            if cached.failed:
+                status = 1
 
         if not direct:
             for folder, dirs, names in os.walk(out):

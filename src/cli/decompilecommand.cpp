@@ -3,28 +3,18 @@
 #include "cli/cliarguments.h"
 #include "core/settings.h"
 
+#include "pipeline/decompilebatch.h"
 #include "pipeline/decompilejob.h"
 #include "pipeline/jobhost.h"
 #include "pipeline/jobprogress.h"
-#include "pipeline/locations.h"
 #include "platform/appplaces.h"
-#include "platform/filemodes.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSaveFile>
-#include <QTextStream>
-#include <QTimer>
 
 #include <atomic>
 #include <csignal>
@@ -150,7 +140,7 @@ private:
 // Prints each row as it arrives: plain, with the row's colour as a 24-bit
 // ANSI background on a terminal, or one JSON object per row (and, when asked,
 // one {"progress": ...} object whenever the progress changes).
-class ConsoleHost : public pipeline::JobHost
+class ConsoleHost : public pipeline::JobHost, public pipeline::BatchSink
 {
 public:
     enum class Format { Plain, Coloured, JsonLines };
@@ -234,6 +224,22 @@ public:
                          + QString::fromLocal8Bit(line));
     }
 
+    void batchRow(const QString &package, const OutputLine &row) override
+    {
+        setPackage(package);
+        appendRow(row);
+    }
+    void batchProgress(const QString &package, const pipeline::JobProgress &progress) override
+    {
+        setPackage(package);
+        setProgress(progress);
+    }
+    void batchErrorLine(const QString &package, const QByteArray &line) override
+    {
+        setPackage(package);
+        errorLine(line);
+    }
+
     void clearRows() override {}
     void fitExtent() override {}
 
@@ -287,409 +293,6 @@ private:
     ProgressLine m_progressLine;
 };
 
-
-OutputLine rowOf(const QString &text, pipeline::Colour colour)
-{
-    OutputLine row;
-    row.text = text;
-    row.colour = colour;
-    return row;
-}
-
-// The file a batch leaves in an output folder once its package was decompiled
-// without fault: which APK (by content) and which tools made what is there.
-const char kDoneRecord[] = ".veltrum-done.json";
-
-// The stamp of the tool folder that the runs use; empty when it has none (a
-// folder put there by hand), and then nothing counts as done.
-QString toolsStamp()
-{
-    QFile stamp(platform::ToolFolderParent() + QStringLiteral("Data/.veltrum-payload"));
-    if (!stamp.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(stamp.readAll()).trimmed();
-}
-
-QString sha256Of(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
-}
-
-
-// How many .java files lie below folder.
-qint64 countSources(const QString &folder)
-{
-    qint64 files = 0;
-    QDirIterator it(folder, {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++files;
-    }
-    return files;
-}
-
-const char *endName(pipeline::JobEnd end)
-{
-    switch (end) {
-    case pipeline::JobEnd::NoApkGiven: return "noapk";
-    case pipeline::JobEnd::ApkMissing: return "missing";
-    case pipeline::JobEnd::OverwriteDeclined: return "declined";
-    case pipeline::JobEnd::FolderNotCreated: return "nofolder";
-    case pipeline::JobEnd::ArchiveRefused: return "refused";
-    case pipeline::JobEnd::NoClassesInJar: return "noclasses";
-    case pipeline::JobEnd::Stopped: return "stopped";
-    case pipeline::JobEnd::Completed: return "completed";
-    }
-    return "unknown";
-}
-
-// What the batch passes on to each package's own run.
-struct BatchSettings
-{
-    QString outputBase;        // absolute
-    QStringList childOptions;  // --no-overwrite, --skip-libraries, --no-resource-names, --max-expanded-gb, --no-cache
-    int jobs = 1;
-    QString summaryPath;       // empty: none
-    bool skipDone = false;
-};
-
-struct Package
-{
-    QString apk;          // absolute
-    QString name;         // the APK's file name
-    QString outputFolder; // absolute
-};
-
-// Several packages, each decompiled by a run of this very program of its own
-// (so one package's tools, folders and stop never reach another's), at most
-// `jobs` of them at once. The runs report in JSON lines; the batch prints
-// their rows whole lines at a time, in its own format, and writes one summary
-// line per package as it ends.
-class Batch
-{
-public:
-    Batch(BatchSettings settings, std::vector<Package> packages, ConsoleHost &host, QFile *summary)
-        : m_settings(std::move(settings)),
-          m_packages(std::move(packages)),
-          m_host(host),
-          m_summary(summary),
-          m_tools(toolsStamp())
-    {
-    }
-
-    int run()
-    {
-        QEventLoop loop;
-        m_loop = &loop;
-        // A signal only sets the flag; the loop looks at it this often.
-        QTimer stopWatch;
-        QObject::connect(&stopWatch, &QTimer::timeout, [this] { checkStop(); });
-        stopWatch.start(50);
-        startMore();
-        if (!m_running.empty())
-            loop.exec();
-        m_loop = nullptr;
-        return m_stopping || m_failed ? 1 : 0;
-    }
-
-private:
-    struct Running
-    {
-        const Package *package = nullptr;
-        std::unique_ptr<QProcess> process;
-        QByteArray pending;
-        QByteArray pendingErrors;
-        QJsonObject outcome;
-        QString sha256;
-        QElapsedTimer clock;
-        bool signalled = false;
-    };
-
-    void checkStop()
-    {
-        if (!g_stopDecompile.load() || m_stopping)
-            return;
-        m_stopping = true;
-        // Each run stops its tool's process group as on its own and reports.
-        for (const auto &running : m_running) {
-            if (!running->signalled && running->process->processId() > 0) {
-                ::kill(pid_t(running->process->processId()), SIGTERM);
-                running->signalled = true;
-            }
-        }
-    }
-
-    void startMore()
-    {
-        while (!m_stopping && !g_stopDecompile.load() && int(m_running.size()) < m_settings.jobs
-               && m_next < m_packages.size()) {
-            const Package &package = m_packages[m_next++];
-            start(package);
-        }
-        if (m_running.empty() && m_loop)
-            m_loop->quit();
-    }
-
-    void start(const Package &package)
-    {
-        auto running = std::make_unique<Running>();
-        running->package = &package;
-        running->clock.start();
-        running->sha256 = sha256Of(package.apk);
-        const QString record = package.outputFolder + QLatin1Char('/') + QLatin1String(kDoneRecord);
-        if (const std::optional<QJsonObject> done = m_settings.skipDone ? doneRecord(record, running->sha256)
-                                                                        : std::nullopt) {
-            m_host.setPackage(m_packages.size() > 1 ? package.name : QString());
-            m_host.appendRow(rowOf(QStringLiteral("Skipped: %1 is done already").arg(package.outputFolder),
-                                   pipeline::colours::PaleGreen));
-            // The counts are those of the run that left the folder as it is.
-            writeSummary(package, running->sha256, QStringLiteral("skipped"), running->clock, *done);
-            return;
-        }
-        // The record speaks for what the folder holds; from now on it may not.
-        QFile::remove(record);
-
-        running->process = std::make_unique<QProcess>();
-        QProcess *process = running->process.get();
-        process->setStandardInputFile(QProcess::nullDevice());
-        QStringList arguments{QStringLiteral("decompile"), QStringLiteral("--batch-child"),
-                              QStringLiteral("--jsonl"), QStringLiteral("--out"), m_settings.outputBase};
-        // Progress always comes: it feeds the batch's own progress line too.
-        arguments << QStringLiteral("--progress");
-        // The path comes after "--": a name that starts with a dash stays a file.
-        arguments << m_settings.childOptions << QStringLiteral("--") << package.apk;
-        Running *state = running.get();
-        QObject::connect(process, &QProcess::readyReadStandardOutput, [this, state] { readRows(*state); });
-        QObject::connect(process, &QProcess::readyReadStandardError, [this, state] { readErrors(*state); });
-        QObject::connect(process, &QProcess::finished, [this, state](int status, QProcess::ExitStatus how) {
-            finished(state, status, how);
-        });
-        QObject::connect(process, &QProcess::errorOccurred, [this, state](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                finished(state, -1, QProcess::CrashExit);
-        });
-        m_running.push_back(std::move(running));
-        process->start(QCoreApplication::applicationFilePath(), arguments);
-    }
-
-    // The completion record in an output folder when it speaks for this APK
-    // and these tools.
-    std::optional<QJsonObject> doneRecord(const QString &record, const QString &sha256) const
-    {
-        QFile file(record);
-        if (sha256.isEmpty() || m_tools.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QJsonObject done = QJsonDocument::fromJson(file.readAll()).object();
-        if (done.value(QStringLiteral("sha256")).toString() != sha256
-            || done.value(QStringLiteral("tools")).toString() != m_tools)
-            return std::nullopt;
-        return done;
-    }
-
-    void writeDone(const Package &package, const QString &sha256, const QJsonObject &outcome)
-    {
-        if (m_tools.isEmpty() || sha256.isEmpty())
-            return;
-        QSaveFile file(package.outputFolder + QLatin1Char('/') + QLatin1String(kDoneRecord));
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        // A file of the output folder like the run's own.
-        file.setPermissions(platform::PermissionsOf(platform::PlainFileMode()));
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("apk"), package.name},
-                                             {QStringLiteral("sha256"), sha256},
-                                             {QStringLiteral("tools"), m_tools},
-                                             {QStringLiteral("sources"), outcome.value(QStringLiteral("sources"))},
-                                             {QStringLiteral("failedMethods"),
-                                              outcome.value(QStringLiteral("failedMethods"))}})
-                       .toJson(QJsonDocument::Compact)
-                   + '\n');
-        file.commit();
-    }
-
-    // One tool's progress as the run's JSON line gives it; inactive for an empty object.
-    static pipeline::ToolProgress toolOf(const QJsonObject &object)
-    {
-        pipeline::ToolProgress tool;
-        tool.step = object.value(QStringLiteral("step")).toInt();
-        tool.name = object.value(QStringLiteral("tool")).toString();
-        tool.done = object.value(QStringLiteral("done")).toInteger();
-        tool.total = object.value(QStringLiteral("total")).toInteger();
-        tool.unit = object.value(QStringLiteral("unit")).toString();
-        return tool;
-    }
-
-    // The whole lines that have arrived; a piece without its break waits in pending.
-    static QList<QByteArray> completeLines(QByteArray &pending, const QByteArray &arrived)
-    {
-        pending += arrived;
-        const qsizetype end = pending.lastIndexOf('\n');
-        if (end < 0)
-            return {};
-        QList<QByteArray> lines = pending.left(end).split('\n');
-        pending.remove(0, end + 1);
-        return lines;
-    }
-
-    void readRows(Running &running)
-    {
-        for (const QByteArray &line : completeLines(running.pending, running.process->readAllStandardOutput()))
-            takeLine(running, line);
-    }
-
-    void readErrors(Running &running)
-    {
-        for (const QByteArray &line : completeLines(running.pendingErrors, running.process->readAllStandardError())) {
-            m_host.setPackage(m_packages.size() > 1 ? running.package->name : QString());
-            m_host.errorLine(line);
-        }
-    }
-
-    void takeLine(Running &running, const QByteArray &line)
-    {
-        if (line.isEmpty())
-            return;
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        m_host.setPackage(m_packages.size() > 1 ? running.package->name : QString());
-        if (object.contains(QStringLiteral("outcome"))) {
-            running.outcome = object.value(QStringLiteral("outcome")).toObject();
-        } else if (object.contains(QStringLiteral("progress"))) {
-            const QJsonObject p = object.value(QStringLiteral("progress")).toObject();
-            pipeline::JobProgress progress;
-            if (!p.isEmpty()) {
-                static_cast<pipeline::ToolProgress &>(progress) = toolOf(p);
-                progress.alongside = toolOf(p.value(QStringLiteral("alongside")).toObject());
-            }
-            m_host.setProgress(progress);
-        } else if (object.contains(QStringLiteral("text"))) {
-            m_host.appendRow(rowOf(object.value(QStringLiteral("text")).toString(),
-                                   pipeline::Colour(object.value(QStringLiteral("colour")).toInteger())));
-        } else {
-            // Not ours (a JVM talking on our output): shown as it came.
-            m_host.appendRow(rowOf(QString::fromLocal8Bit(line), pipeline::colours::None));
-        }
-    }
-
-    void finished(Running *state, int status, QProcess::ExitStatus how)
-    {
-        readRows(*state);
-        if (!state->pending.isEmpty())
-            takeLine(*state, state->pending);
-        readErrors(*state);
-        if (!state->pendingErrors.isEmpty()) {
-            state->pendingErrors += '\n';
-            readErrors(*state);
-        }
-        const QString end = state->outcome.value(QStringLiteral("end")).toString();
-        QString verdict;
-        QJsonObject outcome = state->outcome;
-        if (end == QLatin1String("completed") && how == QProcess::NormalExit && status == 0)
-            verdict = QStringLiteral("ok");
-        else if (end == QLatin1String("refused"))
-            verdict = QStringLiteral("refused");
-        else if (end == QLatin1String("stopped") || (end.isEmpty() && state->signalled))
-            verdict = QStringLiteral("stopped");
-        else
-            verdict = QStringLiteral("failed");
-        if (end.isEmpty() && verdict == QLatin1String("failed")) {
-            const QString why = how == QProcess::CrashExit
-                ? QStringLiteral("veltrum-cli crashed")
-                : QStringLiteral("veltrum-cli exited with status %1").arg(status);
-            outcome.insert(QStringLiteral("failedSteps"), QJsonArray{why});
-        }
-        // A package stopped from outside the batch is no success either.
-        if (verdict == QLatin1String("ok"))
-            writeDone(*state->package, state->sha256, outcome);
-        else
-            m_failed = true;
-        writeSummary(*state->package, state->sha256, verdict, state->clock, outcome);
-
-        // The process object may not go while its own signal is being sent.
-        for (auto it = m_running.begin(); it != m_running.end(); ++it) {
-            if (it->get() == state) {
-                it->get()->process.release()->deleteLater();
-                m_running.erase(it);
-                break;
-            }
-        }
-        startMore();
-    }
-
-    void writeSummary(const Package &package, const QString &sha256, const QString &status,
-                      const QElapsedTimer &clock, const QJsonObject &outcome)
-    {
-        if (!m_summary)
-            return;
-        // In the order a reader looks for them; QJsonObject would sort the keys.
-        const std::pair<const char *, QJsonValue> fields[] = {
-            {"path", package.apk},
-            {"sha256", sha256.isEmpty() ? QJsonValue() : QJsonValue(sha256)},
-            {"status", status},
-            {"classes", pipeline::CountDexClasses(package.apk).classes},
-            {"sources", outcome.value(QStringLiteral("sources")).toInteger()},
-            {"failedMethods", outcome.value(QStringLiteral("failedMethods")).toInteger()},
-            {"seconds", double(clock.nsecsElapsed() / 1000000) / 1000.0},
-            {"failedSteps", outcome.value(QStringLiteral("failedSteps")).toArray()},
-        };
-        QByteArray line = "{";
-        for (const auto &[key, value] : fields) {
-            const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-            if (line.size() > 1)
-                line += ',';
-            line += '"' + QByteArray(key) + "\":" + json.mid(1, json.size() - 2);
-        }
-        line += "}\n";
-        m_summary->write(line);
-        m_summary->flush();
-    }
-
-    BatchSettings m_settings;
-    std::vector<Package> m_packages;
-    ConsoleHost &m_host;
-    QFile *m_summary;
-    const QString m_tools;
-    std::size_t m_next = 0;
-    std::vector<std::unique_ptr<Running>> m_running;
-    QEventLoop *m_loop = nullptr;
-    bool m_stopping = false;
-    bool m_failed = false;
-};
-
-// What a batch's child run adds after its rows: how its job ended, for the
-// summary line.
-QJsonObject outcomeObject(const pipeline::JobOutcome &outcome, const QString &apkPath,
-                          const QString &lastRow)
-{
-    QJsonObject object{{QStringLiteral("end"), QLatin1String(endName(outcome.end))},
-                       {QStringLiteral("ok"), outcome.toolsSucceeded && outcome.stepsSucceeded}};
-    qint64 sources = 0;
-    if (!outcome.outputFolder.isEmpty() && outcome.end != pipeline::JobEnd::Stopped)
-        sources = countSources(outcome.outputFolder + QLatin1Char('/') + pipeline::ResultFolderName(apkPath)
-                               + QStringLiteral("/src"));
-    object.insert(QStringLiteral("sources"), sources);
-    // The job counted them as it read the sources, a method once however
-    // often its listing repeats the words, and never a string of the app's.
-    object.insert(QStringLiteral("failedMethods"), outcome.failedMethods);
-    QJsonArray failedSteps;
-    static const QString kErrors = QStringLiteral("Finished with errors: ");
-    if (lastRow.startsWith(kErrors)) {
-        for (const QString &step : lastRow.mid(kErrors.size()).split(QStringLiteral(", ")))
-            failedSteps.append(step);
-    } else if (outcome.end == pipeline::JobEnd::ApkMissing) {
-        failedSteps.append(QStringLiteral("File Dose Not Exist"));
-    } else if (outcome.end == pipeline::JobEnd::ArchiveRefused) {
-        failedSteps.append(lastRow);
-    } else if (outcome.end == pipeline::JobEnd::OverwriteDeclined) {
-        failedSteps.append(QStringLiteral("overwrite declined"));
-    } else if (outcome.end == pipeline::JobEnd::FolderNotCreated) {
-        failedSteps.append(QStringLiteral("creating the output folder"));
-    }
-    object.insert(QStringLiteral("failedSteps"), failedSteps);
-    return QJsonObject{{QStringLiteral("outcome"), object}};
-}
 
 } // namespace
 
@@ -777,7 +380,8 @@ int runDecompileCommand(const QStringList &args)
     const QString base = haveOut ? outputField : QDir::currentPath();
 
     if (batch) {
-        BatchSettings settings;
+        pipeline::BatchSettings settings;
+        settings.program = QCoreApplication::applicationFilePath();
         settings.outputBase = QDir::current().absoluteFilePath(base);
         if (!overwrite)
             settings.childOptions << QStringLiteral("--no-overwrite");
@@ -791,24 +395,11 @@ int runDecompileCommand(const QStringList &args)
             settings.childOptions << QStringLiteral("--no-cache");
         settings.jobs = jobs;
         settings.skipDone = parser.isSet(skipDoneOption);
+        settings.toolsStamp = pipeline::ToolsStamp(platform::ToolFolderParent());
 
-        std::vector<Package> packages;
-        QHash<QString, QString> folders; // output folder -> the APK that takes it
-        for (const QString &given : *apks) {
-            if (given.isEmpty())
-                return arguments.usageError(QStringLiteral("an APK path is empty"));
-            Package package;
-            package.apk = QDir::cleanPath(QDir::current().absoluteFilePath(given));
-            package.name = pipeline::ApkFileName(package.apk);
-            package.outputFolder = QDir::cleanPath(QDir::current().absoluteFilePath(
-                pipeline::DeriveOutputFolder(settings.outputBase, package.apk, platform::ToolFolderParent())));
-            const auto taken = folders.constFind(package.outputFolder);
-            if (taken != folders.constEnd())
-                return arguments.usageError(QStringLiteral("%1 and %2 would share the output folder %3")
-                                                .arg(*taken, given, package.outputFolder));
-            folders.insert(package.outputFolder, given);
-            packages.push_back(package);
-        }
+        pipeline::BatchPlan plan = pipeline::PlanBatch(*apks, settings.outputBase, platform::ToolFolderParent());
+        if (!plan.error.isEmpty())
+            return arguments.usageError(plan.error);
 
         // Opened once, appended to: a batch that resumes adds to the same file.
         std::unique_ptr<QFile> summary;
@@ -820,7 +411,8 @@ int runDecompileCommand(const QStringList &args)
         }
         ConsoleHost host(format, parser.isSet(progressOption), jobs == 1);
         StopSignals stopSignals;
-        Batch run(std::move(settings), std::move(packages), host, summary.get());
+        pipeline::DecompileBatch run(std::move(settings), std::move(plan.packages), host, g_stopDecompile,
+                                     summary.get());
         return run.run();
     }
 
@@ -845,7 +437,7 @@ int runDecompileCommand(const QStringList &args)
     pipeline::DecompileJob job(host, g_stopDecompile);
     const pipeline::JobOutcome outcome = job.run(request);
     if (child)
-        host.writeObject(outcomeObject(outcome, request.apkPath, host.lastRow()));
+        host.writeObject(pipeline::BatchChildOutcome(outcome, request.apkPath, host.lastRow()));
 
     switch (outcome.end) {
     case pipeline::JobEnd::NoApkGiven:

@@ -125,6 +125,7 @@ int runGrepCommand(const QStringList &args)
 
     // One search per folder, in the order given, as ripgrep walks its arguments.
     const bool json = parser.isSet(jsonOption);
+    query.matchPlaces = json;
     const int maxHits = query.maxHits;
     BufferedWriter out(stdout);
     std::atomic_bool stop = false;
@@ -133,7 +134,6 @@ int runGrepCommand(const QStringList &args)
     QString lastPath;
     QString spelled;
     QByteArray spelledBytes;
-    QByteArray line;
     for (const QString &folder : folders) {
         const PathSpelling spelling(folder, implicitFolder);
         lastPath.clear();
@@ -152,11 +152,11 @@ int runGrepCommand(const QStringList &args)
                     if (json) {
                         out.writeLine(jsonLine(spelled, hit));
                     } else {
-                        line = spelledBytes;
-                        line += QByteArray::number(hit.line);
-                        line += ':';
-                        line += hit.text.toUtf8();
-                        out.writeLine(line);
+                        out.write(spelledBytes);
+                        out.writeNumber(hit.line);
+                        out.write(':');
+                        out.writeUtf8(hit.text);
+                        out.endLine();
                     }
                 }
             },

@@ -1,5 +1,7 @@
 #include "discovery/textsearch.h"
 
+#include "discovery/bytescan.h"
+
 // What the search promises, beyond the header (the aim: the same hits, in the
 // same order, as `rg -n -uu --sort path`, ripgrep's fixed-order mode):
 //
@@ -404,15 +406,6 @@ std::string requiredLiteral(const std::string &pattern)
     return best.size() >= 3 ? best : std::string();
 }
 
-// A letter whose other case is an ASCII letter alone: "k" and "s" are not
-// (KELVIN SIGN, LONG S fold to them), so a case-blind search cannot look for
-// them byte by byte.
-bool foldsWithinAscii(char c)
-{
-    const char lower = asciiLower(c);
-    return static_cast<unsigned char>(c) < 0x80 && lower != 'k' && lower != 's';
-}
-
 // Finds the first match at or after a line start. Each worker has its own,
 // so no two threads share RE2's lazily built automaton.
 class Matcher
@@ -423,9 +416,10 @@ public:
         const std::string pattern = query.pattern.toStdString();
         if (!query.regex && query.matchCase && !query.wholeWord) {
             m_literal = pattern;
-            m_rareAt = rarestByte(m_literal, false);
+            m_scan.emplace(m_literal, false);
             return;
         }
+        m_places = query.matchPlaces;
         if (query.wholeWord)
             m_group = 1;
         m_re = std::make_unique<RE2>(fullExpression(query), re2Options(query.matchCase));
@@ -433,9 +427,12 @@ public:
         // then reads only the lines that may.
         m_literal = query.regex ? requiredLiteral(pattern) : pattern;
         m_folded = !query.matchCase;
-        m_rareAt = rarestByte(m_literal, m_folded);
-        if (m_rareAt == std::string::npos)
+        if (!m_literal.empty())
+            m_scan.emplace(m_literal, m_folded);
+        if (!m_scan || !m_scan->usable()) {
             m_literal.clear();
+            m_scan.reset();
+        }
         // When every byte's other case is ASCII, a candidate is checked whole
         // before RE2 is asked; else RE2 alone can say.
         m_asciiFolds = std::all_of(m_literal.begin(), m_literal.end(), foldsWithinAscii);
@@ -446,23 +443,28 @@ public:
     {
         if (!m_re) {
             length = m_literal.size();
-            return findLiteral(data, size, from, start);
+            return findCandidate(data, size, from, start);
         }
         if (m_literal.empty())
             return findRegex(data, size, from, size, start, length);
         size_t at = from;
         while (at < size) {
-            // The rare byte's own line: a case-blind candidate is not checked, so
-            // where the needle would start may lie on the line before.
+            // The anchor byte's own line: a case-blind candidate is not checked,
+            // so where the needle would start may lie on the line before.
             size_t candidate = 0;
             if (!findCandidate(data, size, at, candidate))
                 return false;
-            candidate += m_rareAt;
+            candidate += m_scan->anchor();
             const char *lineBreakBefore = candidate > at ? static_cast<const char *>(memrchr(data + at, '\n', candidate - at)) : nullptr;
             const size_t lineStart = lineBreakBefore ? size_t(lineBreakBefore - data) + 1 : at;
             const char *lineBreakAfter = static_cast<const char *>(std::memchr(data + candidate, '\n', size - candidate));
             const size_t lineEnd = lineBreakAfter ? size_t(lineBreakAfter - data) : size;
-            if (findRegex(data, size, lineStart, lineEnd, start, length))
+            if (!m_places && m_re->Match(re2::StringPiece(data, size), lineStart, lineEnd, RE2::UNANCHORED, nullptr, 0)) {
+                start = candidate;   // on the line, which is all the caller needs
+                length = 0;
+                return true;
+            }
+            if (m_places && findRegex(data, size, lineStart, lineEnd, start, length))
                 return true;
             at = lineEnd + 1;
         }
@@ -480,61 +482,21 @@ private:
         return true;
     }
 
-    // How often a byte turns up in decompiled code, roughly: 0 for the rare
-    // ones, larger for the common ones.
-    static int commonness(char byte)
-    {
-        static const char kByCommonness[] = " etaoinsrlcd\n/;.hupmLgf,()bvyj0\"=-_1kwSIxECOTARNDMP:2qVBFzU$>H[{}<3Z";
-        const char *at = std::strchr(kByCommonness, byte);
-        return byte != 0 && at ? int(sizeof kByCommonness - (at - kByCommonness)) : 0;
-    }
-
-    // The needle's byte to look for first; npos when a case-blind search has none it can use.
-    static size_t rarestByte(const std::string &needle, bool folded)
-    {
-        size_t rare = std::string::npos;
-        int rareCommonness = 0;
-        for (size_t i = 0; i < needle.size(); ++i) {
-            if (folded && !foldsWithinAscii(needle[i]))
-                continue;
-            const int c = folded ? std::max(commonness(asciiLower(needle[i])), commonness(asciiUpper(needle[i])))
-                                 : commonness(needle[i]);
-            if (rare == std::string::npos || c < rareCommonness) {
-                rare = i;
-                rareCommonness = c;
-            }
-        }
-        return rare;
-    }
-
-    // A place where the needle may start: its rare byte (in either case when
-    // case-blind) at the right distance; for a case-sensitive needle, checked whole.
+    // A place where the needle may start; checked whole unless only RE2 can
+    // tell (case-blind, with a byte whose other case is not ASCII).
     bool findCandidate(const char *data, size_t size, size_t from, size_t &candidate) const
     {
         const size_t n = m_literal.size();
-        const char rare = m_literal[m_rareAt];
-        const char lower = asciiLower(rare);
-        const char upper = asciiUpper(rare);
-        size_t at = from + m_rareAt;
-        while (at < size) {
-            const char *found = static_cast<const char *>(std::memchr(data + at, m_folded ? lower : rare, size - at));
-            if (m_folded && upper != lower) {
-                const char *other = static_cast<const char *>(std::memchr(data + at, upper, (found ? size_t(found - data) : size) - at));
-                if (other)
-                    found = other;
-            }
-            if (!found)
+        for (size_t at = from;;) {
+            candidate = m_scan->next(data, size, at);
+            if (candidate == NeedleScan::kNone)
                 return false;
-            candidate = size_t(found - data) - m_rareAt;
             if (m_folded && !m_asciiFolds)
-                return true;   // RE2 decides
-            const bool whole = candidate + n <= size
-                && (m_folded ? equalIgnoringAsciiCase(data + candidate) : std::memcmp(data + candidate, m_literal.data(), n) == 0);
-            if (whole)
                 return true;
-            at = size_t(found - data) + 1;
+            if (m_folded ? equalIgnoringAsciiCase(data + candidate) : std::memcmp(data + candidate, m_literal.data(), n) == 0)
+                return true;
+            at = candidate + 1;
         }
-        return false;
     }
 
     bool equalIgnoringAsciiCase(const char *text) const
@@ -546,41 +508,13 @@ private:
         return true;
     }
 
-    // memchr (vectorised by the C library) for the needle's rarest byte, then
-    // a comparison; the C library's memmem when that byte proves common here.
-    bool findLiteral(const char *data, size_t size, size_t from, size_t &start) const
-    {
-        const size_t n = m_literal.size();
-        const char rare = m_literal[m_rareAt];
-        size_t at = from + m_rareAt;
-        size_t misses = 0;
-        while (at < size) {
-            const char *found = static_cast<const char *>(std::memchr(data + at, rare, size - at));
-            if (!found)
-                return false;
-            const size_t candidate = size_t(found - data) - m_rareAt;
-            if (candidate + n <= size && std::memcmp(data + candidate, m_literal.data(), n) == 0) {
-                start = candidate;
-                return true;
-            }
-            at = size_t(found - data) + 1;
-            if (++misses > 32 && (at - from) < misses * 64) {
-                const void *hit = memmem(data + at - m_rareAt, size - (at - m_rareAt), m_literal.data(), n);
-                if (!hit)
-                    return false;
-                start = size_t(static_cast<const char *>(hit) - data);
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::string m_literal;     // the needle, or the text every match holds; may be empty
-    size_t m_rareAt = 0;
+    std::optional<NeedleScan> m_scan;   // set when m_literal is not empty
     bool m_folded = false;
     bool m_asciiFolds = false;
     std::unique_ptr<RE2> m_re;
     int m_group = 0;
+    bool m_places = true;
 };
 
 // --- the files ----------------------------------------------------------------
@@ -763,28 +697,6 @@ private:
     size_t m_size = 0;
 };
 
-size_t countLineBreaks(const char *data, size_t size)
-{
-    size_t count = 0;
-    size_t i = 0;
-    // Eight bytes at a time: a byte equal to '\n' becomes zero, and the
-    // classic zero-byte test counts the zeros exactly.
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t lows = 0x7f7f7f7f7f7f7f7full;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        const uint64_t x = word ^ (ones * '\n');
-        const uint64_t zero = ~(((x & lows) + lows) | x | lows);
-        // One bit per zero byte, at its top; the multiplication adds them up
-        // (no popcount instruction is assumed).
-        count += size_t(((zero >> 7) * ones) >> 56);
-    }
-    for (; i < size; ++i)
-        count += data[i] == '\n';
-    return count;
-}
-
 // The hit for one line: its text decoded, cut around the match when long.
 SearchHit makeHit(const QString &path, qint64 line, const char *lineStart, size_t lineLength, size_t matchOffset,
                   size_t matchLength)
@@ -818,7 +730,9 @@ SearchHit makeHit(const QString &path, qint64 line, const char *lineStart, size_
     if (std::all_of(slice, slice + sliceLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         hit.matchStart = int(head.size() + qsizetype(matchOffset - from));
         hit.matchLength = int(matchLength);
-        hit.text = head + QString::fromLatin1(slice, qsizetype(sliceLength)) + tail;
+        hit.text = QString::fromLatin1(slice, qsizetype(sliceLength));
+        if (!head.isEmpty() || !tail.isEmpty())
+            hit.text = head + hit.text + tail;
         return hit;
     }
     const QString beforeMatch = QString::fromUtf8(slice, qsizetype(matchOffset - from));
@@ -849,7 +763,7 @@ class FileScanner
 {
 public:
     FileScanner(const SearchQuery &query, const std::atomic_bool &stop, const QString &currentFolder)
-        : m_matcher(query), m_stop(stop), m_currentFolder(currentFolder)
+        : m_matcher(query), m_stop(stop), m_currentFolder(currentFolder), m_places(query.matchPlaces)
     {
     }
 
@@ -918,8 +832,13 @@ public:
             }
             if (building && qpath.isEmpty())
                 qpath = absolutePath(path);
-            if (building)
+            if (building) {
                 result.hits.append(makeHit(qpath, line, data + lineStart, lineEnd - lineStart, start - lineStart, length));
+                if (!m_places) {
+                    SearchHit &hit = result.hits.back();
+                    hit.column = hit.matchStart = hit.matchLength = 0;
+                }
+            }
             ++result.lines;
             pos = lineEnd + 1;
             if (pos >= nextStopCheck) {
@@ -943,6 +862,7 @@ private:
     Matcher m_matcher;
     const std::atomic_bool &m_stop;
     QString m_currentFolder;
+    bool m_places;
     std::vector<char> m_buffer;
 };
 

@@ -29,6 +29,10 @@ struct SearchQuery
     SearchKinds kinds = AllSearchKinds;
     QStringList folders;    // searched below each; a result folder or any folder
     int maxHits = 10000;    // hits kept; the rest are only counted
+    // Where in its line each match is. Output that shows whole lines (grep's)
+    // does without: a regular expression then runs once over a line, not a
+    // second time backwards to find where its match began.
+    bool matchPlaces = true;
 };
 
 // One line that matches (a line matching several times is one hit, as grep
@@ -37,6 +41,7 @@ struct SearchHit
 {
     QString path;      // absolute, with "/" separators
     int line = 0;      // 1-based
+    // column, matchStart and matchLength are 0 when the query left out match places.
     int column = 0;    // 1-based, in bytes of the line as stored (ripgrep's --column)
     QString text;      // the line without its line break; cut around the match past 4 KB
     int matchStart = 0;  // the first match within text, in QString units

@@ -26,6 +26,12 @@ const QRegularExpression &translatedAtTheEnd()
     return pattern;
 }
 
+const QRegularExpression &fromTheCache()
+{
+    static const QRegularExpression pattern(QStringLiteral("^jad: ([\\d,]+) of ([\\d,]+) classes from the cache$"));
+    return pattern;
+}
+
 bool isDexEntry(const QString &name)
 {
     static const QRegularExpression dex(QStringLiteral("^classes\\d*\\.dex$"));
@@ -48,13 +54,17 @@ QString partOf(const ToolProgress &tool)
 
 QString JobProgress::text() const
 {
-    if (!alongside.isActive())
-        return QStringLiteral("step %1 of %2: ").arg(step).arg(Steps) + partOf(*this);
-    return QStringLiteral("steps %1\u2013%2 of %3: ")
-               .arg(qMin(step, alongside.step))
-               .arg(qMax(step, alongside.step))
-               .arg(Steps)
-        + partOf(*this) + QStringLiteral(", ") + partOf(alongside);
+    const QString place = packages > 0 ? QStringLiteral("package %1 of %2").arg(package).arg(packages) : QString();
+    if (!isActive())
+        return place;
+    const QString steps = !alongside.isActive()
+        ? QStringLiteral("step %1 of %2: ").arg(step).arg(Steps) + partOf(*this)
+        : QStringLiteral("steps %1\u2013%2 of %3: ")
+                .arg(qMin(step, alongside.step))
+                .arg(qMax(step, alongside.step))
+                .arg(Steps)
+            + partOf(*this) + QStringLiteral(", ") + partOf(alongside);
+    return place.isEmpty() ? steps : place + QStringLiteral(", ") + steps;
 }
 
 StepProgress::StepProgress(Tool tool, int step, qint64 total)
@@ -99,11 +109,17 @@ bool StepProgress::take(QStringView row)
             ++m_progress.done;
         break;
     case Tool::Jad:
-        // "jad: 23000 classes to decompile in 12 batches (...)", then
-        // "Decompiling com/example/Main..." for each class.
+        // With the cache, first "jad: 9,412 of 10,418 classes from the cache":
+        // the bar counts every source file, those from the cache done at
+        // once. Then "jad: 23000 classes to decompile in 12 batches (...)"
+        // (the rest) and "Decompiling com/example/Main..." for each class.
         if (row.startsWith(u"Decompiling ")) {
             ++m_progress.done;
-        } else if (row.startsWith(u"jad: ")) {
+        } else if (const QRegularExpressionMatch cached = fromTheCache().match(row.toString()); cached.hasMatch()) {
+            m_progress.done = cached.captured(1).remove(u',').toLongLong();
+            m_progress.total = cached.captured(2).remove(u',').toLongLong();
+            m_countsCached = true;
+        } else if (row.startsWith(u"jad: ") && !m_countsCached) {
             const QStringView rest = row.sliced(5);
             const qsizetype space = rest.indexOf(u' ');
             if (space > 0 && rest.sliced(space).startsWith(u" classes to decompile")) {

@@ -30,9 +30,19 @@ struct JobProgress : ToolProgress
     // The tool at work alongside the one in front; inactive when none.
     ToolProgress alongside;
 
+    // In a queue of several packages: which one is at work (from 1) and how
+    // many there are; 0 for a run on its own.
+    int package = 0;
+    int packages = 0;
+
+    // A queue shows its place between two packages' tools too.
+    bool isShown() const { return isActive() || packages > 0; }
+
     // "step 1 of 3: dex2jar - 1000 / 25072 classes converted", each tool
     // without its count while the total is unknown; with a tool alongside
     // "steps 1–2 of 3: dex2jar - ..., apktool - 1 / 2 dex files disassembled".
+    // In a queue "package 2 of 5, step 1 of 3: ...", or "package 2 of 5"
+    // while no tool is at work.
     QString text() const;
 
     bool operator==(const JobProgress &) const = default;
@@ -57,6 +67,7 @@ public:
 private:
     Tool m_tool;
     ToolProgress m_progress;
+    bool m_countsCached = false;   // jad's total already holds the cache's classes
 };
 
 // The rows a tool writes that the window shows red: a decompiler process

@@ -17,6 +17,7 @@
 #include "editors/textpane.h"
 #include "panes/panecommands.h"
 #include "pipeline/decompilejob.h"
+#include "pipeline/decompilequeue.h"
 #include "pipeline/locations.h"
 #include "pipeline/outputpanemodel.h"
 #include "platform/folderpath.h"
@@ -54,6 +55,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <exception>
@@ -175,6 +177,7 @@ void TForm1::wireHandlers()
     route(ScanAnyDirectory1, &QAction::triggered, &TForm1::SpeedButton12Click);
     route(StopScan1, &QAction::triggered, &TForm1::SpeedButton11Click);
     route(Compile2, &QAction::triggered, &TForm1::Compile2Click);
+    route(DecompileSelected1, &QAction::triggered, &TForm1::DecompileSelected1Click);
     route(SaveLogFile1, &QAction::triggered, &TForm1::SaveLogFile1Click);
     route(PrintLogFile1, &QAction::triggered, &TForm1::PrintLogFile1Click);
     route(ClearLogFile1, &QAction::triggered, &TForm1::ClearLogFile1Click);
@@ -186,6 +189,7 @@ void TForm1::wireHandlers()
     bindButton(SpeedButton12, ScanAnyDirectory1);
     bindButton(SpeedButton11, StopScan1);
     bindButton(DisaasmBtn, Compile2);
+    bindButton(DecompileSelectedBtn, DecompileSelected1);
     bindButton(SpeedButton7, SaveLogFile1);
     bindButton(SpeedButton9, PrintLogFile1);
     bindButton(SpeedButton8, ClearLogFile1);
@@ -228,6 +232,11 @@ void TForm1::wireHandlers()
     // A click and a move of the selection by keyboard both show the row.
     route(ListBox2->selectionModel(), &QItemSelectionModel::currentChanged, &TForm1::ListBox2Click);
     route(ListBox2, &QAbstractItemView::clicked, &TForm1::ListBox2Click);
+    // Decompile Selected follows the finder's selection; a refilled list
+    // drops it without a selection signal.
+    connect(ListBox2->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateCommands(); });
+    connect(ListBox2->model(), &QAbstractItemModel::modelReset, this, [this] { updateCommands(); });
+    connect(ListBox2->model(), &QAbstractItemModel::rowsRemoved, this, [this] { updateCommands(); });
     route(ToolbarButton972, &QToolButton::clicked, &TForm1::ToolbarButton972Click);
     route(ToolbarButton971, &QToolButton::clicked, &TForm1::ToolbarButton971Click);
 
@@ -649,11 +658,21 @@ void TForm1::Compile2Click()
 
 void TForm1::DisaasmBtnClick()
 {
-    // One job at a time: the button and the menu item are off while it runs,
-    // and a click that still reaches here (queued meanwhile) is refused.
+    runJob([this](WindowJobHost &host) {
+        pipeline::DecompileJob job(host, m_stopDecompile);
+        pipeline::DecompileRequest request = decompileRequest();
+        request.apkPath = JvDirectoryEdit2->path();
+        m_lastRunFolder = job.run(request).outputFolder;
+    });
+}
+
+void TForm1::runJob(const std::function<void(WindowJobHost &)> &work)
+{
+    // One job at a time: the commands are off while it runs, and a click
+    // that still reaches here (queued meanwhile) is refused.
     if (m_jobRunning)
         return;
-    // The run ends by putting its rows into the log, over any edit there.
+    // The job ends by putting its rows into the log, over any edit there.
     if (!m_paneCommands->mayReplaceLog())
         return;
     JvDirectoryEdit2->closeCompletion();
@@ -666,25 +685,76 @@ void TForm1::DisaasmBtnClick()
     });
     try {
         WindowJobHost host(*this);
-        pipeline::DecompileJob job(host, m_stopDecompile);
-        pipeline::DecompileRequest request;
-        request.apkPath = JvDirectoryEdit2->path();
-        request.outputField = JvDirectoryEdit4->path();
-        request.executableFolder = m_executableFolder;
-        request.overwriteDirectory = CheckBox1->isChecked();
-        request.decompileLibraries = CheckBox3->isChecked();
-        request.nameResourceIds = CheckBox4->isChecked();
-        request.archiveLimits.maxTotalBytes = m_maxExpandedGB * pipeline::ArchiveLimits::GB;
-        if (CheckBox5->isChecked()) {
-            request.cacheFolder = m_cacheFolder;
-            request.cacheLimitBytes = qint64(SpinEdit1->value()) * pipeline::ArchiveLimits::MB;
-        }
-        m_lastRunFolder = job.run(request).outputFolder;
+        work(host);
     } catch (...) {
         showJobProgress({});
         stopBanner();
         throw;
     }
+}
+
+pipeline::DecompileRequest TForm1::decompileRequest() const
+{
+    pipeline::DecompileRequest request;
+    request.outputField = JvDirectoryEdit4->path();
+    request.executableFolder = m_executableFolder;
+    request.overwriteDirectory = CheckBox1->isChecked();
+    request.decompileLibraries = CheckBox3->isChecked();
+    request.nameResourceIds = CheckBox4->isChecked();
+    request.archiveLimits.maxTotalBytes = m_maxExpandedGB * pipeline::ArchiveLimits::GB;
+    if (CheckBox5->isChecked()) {
+        request.cacheFolder = m_cacheFolder;
+        request.cacheLimitBytes = qint64(SpinEdit1->value()) * pipeline::ArchiveLimits::MB;
+    }
+    return request;
+}
+
+QStringList TForm1::selectedApks() const
+{
+    QModelIndexList rows = ListBox2->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QStringList apks;
+    for (const QModelIndex &row : rows) {
+        const pipeline::OutputLine &line = ListBox2->paneModel()->line(row.row());
+        apks << (line.fullText.isEmpty() ? line.text : line.fullText);
+    }
+    return apks;
+}
+
+void TForm1::DecompileSelected1Click()
+{
+    if (m_jobRunning)
+        return;
+    const QStringList apks = selectedApks();
+    if (apks.isEmpty()) {
+        updateCommands();
+        return;
+    }
+    if (apks.size() == 1) {
+        // One row is an ordinary run from the APK field.
+        JvDirectoryEdit2->setText(apks.constFirst());
+        Compile2->trigger();
+        return;
+    }
+    decompileQueue(apks);
+}
+
+void TForm1::decompileQueue(const QStringList &apks)
+{
+    if (m_jobRunning)
+        return;
+    PageControl1->setCurrentWidget(TabSheet1);
+    runJob([this, &apks](WindowJobHost &host) {
+        pipeline::DecompileQueue queue(host, m_stopDecompile);
+        const std::vector<pipeline::QueueResult> results = queue.run(decompileRequest(), apks);
+        // Open Output Folder opens the last package's, as after a single run.
+        for (auto it = results.rbegin(); it != results.rend(); ++it) {
+            if (!it->outputFolder.isEmpty()) {
+                m_lastRunFolder = it->outputFolder;
+                break;
+            }
+        }
+    });
 }
 
 void TForm1::BitBtn6Click()
@@ -702,12 +772,18 @@ void TForm1::takeApkFiles(const QStringList &paths)
     if (paths.isEmpty())
         return;
     PageControl1->setCurrentWidget(TabSheet1);
-    JvDirectoryEdit2->setText(paths.constFirst());
-    if (paths.size() > 1) {
-        appendOutputRow({QStringLiteral("One APK at a time: %1 was taken, not %2")
-                             .arg(paths.constFirst(), paths.mid(1).join(QStringLiteral(", "))),
-                         pipeline::colours::Red});
+    if (paths.size() == 1) {
+        JvDirectoryEdit2->setText(paths.constFirst());
+        return;
     }
+    if (m_jobRunning) {
+        appendOutputRow({QStringLiteral("A run is at work: %1 were not taken").arg(paths.join(QStringLiteral(", "))),
+                         pipeline::colours::Red, {}});
+        return;
+    }
+    // The drop returns to whoever dragged first; the queue runs from the
+    // event loop.
+    QTimer::singleShot(0, this, [this, paths] { guarded([this, &paths] { decompileQueue(paths); }); });
 }
 
 void TForm1::clearOutputRows()
@@ -732,7 +808,7 @@ void TForm1::stopBanner()
 
 void TForm1::showJobProgress(const pipeline::JobProgress &progress)
 {
-    if (!progress.isActive()) {
+    if (!progress.isShown()) {
         ProgressBar1->hide();
         return;
     }
@@ -818,6 +894,7 @@ void TForm1::updateCommands()
     // While a job runs no second one can start; while a search runs no other
     // search can. The stop commands stay live throughout.
     Compile2->setEnabled(m_decompileEnabled && !m_jobRunning);
+    DecompileSelected1->setEnabled(m_decompileEnabled && !m_jobRunning && ListBox2->selectionModel()->hasSelection());
     StopJob1->setEnabled(m_jobRunning);
     const bool idle = m_scanRunning == 0;
     for (QAction *command : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})

@@ -270,6 +270,7 @@ void TForm1::buildMenu()
 
     Compile1 = menu("Compile1", QStringLiteral("&Application"));
     Compile2 = item(Compile1, "Compile2", QStringLiteral("&DeCompile"));
+    DecompileSelected1 = item(Compile1, "DecompileSelected1", QStringLiteral("Decompile &Selected"));
     OpenOutputFolder1 = item(Compile1, "OpenOutputFolder1", QStringLiteral("&Open Output Folder"));
 
     LogFile1 = menu("LogFile1", QStringLiteral("&Log File"));
@@ -358,6 +359,13 @@ void TForm1::buildDecompilePage()
     Panel22 = named<AlignPanel>("Panel22", Panel1Row);
     ListBox2 = named<widgets::OutputPaneView>("ListBox2", Panel22);
     setHint(ListBox2, QStringLiteral("APK Scaned Folders"));
+    // Several rows may be chosen (Shift, Ctrl) for Decompile Selected.
+    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DecompileSelectedBtn = bitButton("DecompileSelectedBtn", Panel22, QStringLiteral("Decompile Selected"),
+                                     Glyph::Decompile, QStringLiteral("Decompile the selected APKs one after another"),
+                                     QRect(0, 0, 100, 26));
+    DecompileSelectedBtn->setFont(heading);
+    Panel22->align(DecompileSelectedBtn, AlignPanel::Align::Bottom);
     Panel22->align(ListBox2, AlignPanel::Align::Client);
 
     Panel21 = named<AlignPanel>("Panel21", Panel1Row);

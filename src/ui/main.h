@@ -36,6 +36,7 @@ class QAbstractButton;
 namespace veltrum::pipeline {
 struct OutputLine;
 struct JobProgress;
+struct DecompileRequest;
 }
 namespace veltrum::panes {
 class PaneCommands;
@@ -62,6 +63,7 @@ namespace veltrum::ui {
 
 class JavaNavigation;
 class SearchPage;
+class WindowJobHost;
 
 using widgets::AlignPanel;
 using widgets::CollapsibleGroupBox;
@@ -108,6 +110,8 @@ public:
     QAction *Scan1, *OpenJavaFile1, *N1, *Close1;
     QAction *ScanProfectDirecftory1, *ScanAnyDirectory1, *N2, *StopScan1;
     QAction *Compile2, *OpenOutputFolder1;
+    // Decompiles the APK finder's selected rows one after another.
+    QAction *DecompileSelected1;
     // Commands reached by their shortcuts alone (see installShortcuts).
     QAction *SaveJava1, *PrintJava1, *StopJob1;
     QAction *SaveLogFile1, *PrintLogFile1, *ClearLogFile1;
@@ -130,6 +134,8 @@ public:
     widgets::BusyBanner *Image2;
     QProgressBar *ProgressBar1;
     widgets::OutputPaneView *ListBox2, *ListBox3;
+    // Under the APK finder's list: its rows chosen there, decompiled in turn.
+    QPushButton *DecompileSelectedBtn;
     widgets::CollapsibleSplitter *JvNetscapeSplitter2;
     QWidget *Dock971, *Toolbar971;
     QToolButton *ToolbarButton972, *ToolbarButton971;
@@ -212,6 +218,7 @@ public:
 
     void DisaasmBtnClick();
     void Compile2Click();
+    void DecompileSelected1Click();
     void BitBtn6Click();
     void JvDirectoryEdit2Change();
     void JvDirectoryEdit4Change();
@@ -334,10 +341,21 @@ private:
     // asked to, and shows the count; the Clear button is off meanwhile.
     void startCacheWork(bool clearFirst);
 public:
-    // APK files given on the command line or dropped on the window: the
-    // first fills the APK field, a row names any others as not taken.
+    // APK files given on the command line or dropped on the window: one
+    // fills the APK field; several are decompiled one after another, once
+    // the drop is over.
     void takeApkFiles(const QStringList &paths);
+    // Decompiles the APKs one after another, each into the output folder a
+    // run from the APK field would give it, as one job of the window.
+    void decompileQueue(const QStringList &apks);
+    // Runs a decompile job or a queue of them: one at a time, with the
+    // commands off and the log's edits asked about first.
+    void runJob(const std::function<void(WindowJobHost &)> &work);
 private:
+    // What a run reads from the fields and tick boxes, less the APK.
+    pipeline::DecompileRequest decompileRequest() const;
+    // The APK finder's selected rows, top to bottom.
+    QStringList selectedApks() const;
     // Runs one search into a list; the caller holds a ScanSession. Rows are
     // whole paths, or paths below the searched folder (the whole path then
     // in the row's tooltip).

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 using veltrum::discovery::AllSearchKinds;
 using veltrum::discovery::SearchHit;
@@ -141,6 +142,17 @@ TEST_P(TextSearchQueries, FindEachMatchingLineOnceInPathOrder)
         EXPECT_FALSE(hit.text.contains('\r') || hit.text.contains('\n')) << hit.text.toStdString();
         if (c.matchCase && !c.regex)
             EXPECT_EQ(hit.text.mid(hit.matchStart, hit.matchLength), c.pattern);
+    }
+
+    // Without match places, the same lines with their places left at 0.
+    query.matchPlaces = false;
+    const SearchRun lines = search(query, tree.root() + "/app");
+    ASSERT_EQ(lines.hits.size(), run.hits.size());
+    for (qsizetype i = 0; i < run.hits.size(); ++i) {
+        const SearchHit &placed = run.hits[i];
+        const SearchHit &line = lines.hits[i];
+        EXPECT_EQ(std::tie(line.path, line.line, line.text), std::tie(placed.path, placed.line, placed.text));
+        EXPECT_EQ(std::tie(line.column, line.matchStart, line.matchLength), std::make_tuple(0, 0, 0));
     }
 }
 
@@ -282,7 +294,8 @@ TEST(TextSearch, KeepsAtMostMaxHitsAndCountsTheRest)
 }
 
 // Lines from a small alphabet, so every needle byte is common and the
-// literal search meets near misses, overlaps and matches at line and file ends;
+// literal search meets near misses, overlaps and matches at line and file ends
+// ("@" and "`" differ from each other as "A" and "a" do, but are no letters);
 // the hits must be those of a plain line-by-line search.
 TEST(TextSearch, LiteralsAreFoundAsALineByLineSearchFindsThem)
 {
@@ -294,14 +307,14 @@ TEST(TextSearch, LiteralsAreFoundAsALineByLineSearchFindsThem)
         QByteArray line;
         const int length = int(random() % 40);
         for (int j = 0; j < length; ++j)
-            line += "abAB eE"[random() % 7];
+            line += "abAB eE@`"[random() % 9];
         lines << line;
         file += line + '\n';
     }
     file.chop(1);   // the last line without its line break
     tree.write("text.txt", file);
     for (const bool matchCase : {true, false}) {
-        for (const char *needle : {"a", "ab", "aab", "b e", "eeee", "abab ", "  a", "e a e", "bbbbbbb", "aBa"}) {
+        for (const char *needle : {"a", "ab", "aab", "b e", "eeee", "abab ", "  a", "e a e", "bbbbbbb", "aBa", "a@b", "`e"}) {
             SCOPED_TRACE(std::string(needle) + (matchCase ? "" : " ignoring case"));
             QStringList expected;
             for (int i = 0; i < lines.size(); ++i) {

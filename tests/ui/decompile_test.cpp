@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QItemSelectionModel>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -472,6 +474,78 @@ TEST_F(DecompileFromWindow, ApkFinderFillsTheListAndTheField)
     EXPECT_TRUE(bannerBehindWarning);
     EXPECT_EQ(form->ListBox2->paneModel()->count(), 0);
     EXPECT_TRUE(form->Image2->isHidden());
+}
+
+// Rows chosen in the APK finder, decompiled one after another: each into
+// the folder its own run would give it, its rows under a header, the
+// progress naming the package, then a row per package and a total. One
+// chosen row is an ordinary run from the APK field.
+TEST_F(DecompileFromWindow, DecompileSelectedRunsTheChosenApksInTurn)
+{
+    const QString tree = work.filePath(QStringLiteral("tree"));
+    ASSERT_TRUE(QDir().mkpath(tree));
+    for (const char *name : {"one.apk", "two.apk", "three.apk"})
+        ASSERT_TRUE(QFile::copy(apk, tree + QLatin1Char('/') + QLatin1String(name)));
+    form->JvDirectoryEdit2->setText(apk);
+    form->JvDirectoryEdit3->setText(tree);
+    form->JvDirectoryEdit4->setText(work.path());
+    form->BitBtn2->click();
+    const QStringList found = form->ListBox2->paneModel()->texts();
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_FALSE(form->DecompileSelected1->isEnabled());
+    QItemSelectionModel *selection = form->ListBox2->selectionModel();
+    const auto choose = [&](const char *name) {
+        const int row = int(found.indexOf(tree + QLatin1Char('/') + QLatin1String(name)));
+        ASSERT_GE(row, 0);
+        selection->select(form->ListBox2->model()->index(row, 0), QItemSelectionModel::Select);
+    };
+    choose("one.apk");
+    choose("three.apk");
+    EXPECT_TRUE(form->DecompileSelectedBtn->isEnabled());
+    // In the finder's order, whatever order they were chosen in.
+    QStringList order{QStringLiteral("one.apk"), QStringLiteral("three.apk")};
+    if (found.indexOf(tree + QStringLiteral("/three.apk")) < found.indexOf(tree + QStringLiteral("/one.apk")))
+        std::swap(order[0], order[1]);
+
+    QStringList progress;
+    QList<bool> buttonEnabled;
+    veltrum::pipeline::OutputPaneModel *model = form->ListBox3->paneModel();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, form.get(), [&] {
+        if (form->ProgressBar1->isVisible())
+            progress << form->ProgressBar1->format();
+        buttonEnabled << form->DecompileSelectedBtn->isEnabled() << form->DisaasmBtn->isEnabled();
+    });
+    form->DecompileSelectedBtn->click();
+
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    const QStringList rows = model->texts();
+    EXPECT_EQ(rows.first(), QStringLiteral("Package 1 of 2: ") + order[0]);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Package 2 of 2: ") + order[1]));
+    EXPECT_EQ(rows.mid(rows.size() - 3),
+              (QStringList{order[0] + QStringLiteral(": done, 1 Java files"), order[1] + QStringLiteral(": done, 1 Java files"),
+                           QStringLiteral("2 packages: 2 done, 0 failed, 0 refused, 0 stopped")}));
+    EXPECT_EQ(model->line(model->count() - 1).colour, veltrum::pipeline::colours::PaleGreen);
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Done: 1 Java files in \\d+ s$"))).size(), 2);
+    for (const char *name : {"one", "three"})
+        EXPECT_TRUE(QFileInfo(work.filePath(QStringLiteral("OutPut_%1/%1/src/com/example/Main.java").arg(QLatin1String(name)))).isFile()) << name;
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("OutPut_two"))));
+    EXPECT_TRUE(progress.contains(QStringLiteral("package 1 of 2"))) << progress.join('|').toStdString();
+    EXPECT_TRUE(progress.join('|').contains(QStringLiteral("package 2 of 2, step "))) << progress.join('|').toStdString();
+    EXPECT_FALSE(buttonEnabled.contains(true));
+    EXPECT_FALSE(form->ProgressBar1->isVisible());
+    EXPECT_TRUE(form->DecompileSelectedBtn->isEnabled());
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), apk);
+    const QStringList logLines = QString::fromUtf8(form->SynEdit3->text().toUtf8()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(logLines, rows);
+
+    // One row: the field takes it and the run is a single one.
+    selection->clearSelection();
+    choose("two.apk");
+    form->DecompileSelected1->trigger();
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), tree + QStringLiteral("/two.apk"));
+    EXPECT_FALSE(model->texts().join('|').contains(QStringLiteral("Package ")));
+    EXPECT_TRUE(model->texts().last().startsWith(QStringLiteral("Done: 1 Java files")));
+    EXPECT_TRUE(QFileInfo(work.filePath(QStringLiteral("OutPut_two/two/src/com/example/Main.java"))).isFile());
 }
 
 TEST_F(DecompileFromWindow, FreeScanAppendsAndProjectScanDialogCancel)

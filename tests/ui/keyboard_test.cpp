@@ -112,8 +112,9 @@ void drop(TForm1 &form, const QStringList &files, const QString &text = QString(
 }
 
 // A dropped APK replaces the field's text, also when the drop offers text
-// besides; of several, the first is taken and a row names the others.
-TEST_F(KeyboardTest, DroppedApkReplacesTheFieldAndExtraFilesAreNamed)
+// besides; several are decompiled one after another once the drop is over,
+// the field left as it was.
+TEST_F(KeyboardTest, DroppedApkReplacesTheFieldAndSeveralAreQueued)
 {
     form->JvDirectoryEdit2->setText(QStringLiteral("/earlier/old.apk"));
     form->PageControl1->setCurrentWidget(form->TabSheet3);
@@ -122,11 +123,19 @@ TEST_F(KeyboardTest, DroppedApkReplacesTheFieldAndExtraFilesAreNamed)
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     EXPECT_EQ(form->ListBox3->paneModel()->count(), 0);
 
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
     drop(*form, {QStringLiteral("/apps/a.apk"), QStringLiteral("/apps/b.apk")});
-    EXPECT_EQ(form->JvDirectoryEdit2->text(), QStringLiteral("/apps/a.apk"));
-    ASSERT_EQ(form->ListBox3->paneModel()->count(), 1);
-    EXPECT_EQ(form->ListBox3->paneModel()->index(0, 0).data().toString(),
-              QStringLiteral("One APK at a time: /apps/a.apk was taken, not /apps/b.apk"));
+    EXPECT_EQ(form->ListBox3->paneModel()->count(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->ListBox3->paneModel()->count() > 0 && !form->jobRunning(); }));
+    const QStringList rows = form->ListBox3->paneModel()->texts();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Package 2 of 2: b.apk"))) << rows.join('|').toStdString();
+    EXPECT_EQ(rows.mid(rows.size() - 3),
+              (QStringList{"a.apk: failed: File Dose Not Exist", "b.apk: failed: File Dose Not Exist",
+                           "2 packages: 0 done, 2 failed, 0 refused, 0 stopped"}));
+    EXPECT_EQ(form->JvDirectoryEdit2->text(), QStringLiteral("/apps/game.apk"));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    // A missing file is a row of its package, not a box that holds the rest.
+    EXPECT_TRUE(dialogs.warnings.isEmpty()) << dialogs.warnings.join('|').toStdString();
 }
 
 } // namespace

@@ -712,6 +712,32 @@ class JavaTest(unittest.TestCase):
         self.assertIn('final class _$$Lambda$Host$0 implements Runnable', self.source('p/-$$Lambda$Host$0', out))
 
 
+class QuietTest(unittest.TestCase):
+    def test_procyon_warnings_stay_out(self):
+        # Guava's CollectCollectors makes Procyon's Reifier log "BAD TYPE
+        # ARGUMENTS" warnings (its loggers are named by simple class name,
+        # outside "com.strobel")
+        apktool = os.path.join(DATA, 'apktool.jar')
+        name = 'com/google/common/collect/CollectCollectors'
+        if not os.path.exists(os.path.join(DATA, 'jad')):
+            self.skipTest('missing %s' % DATA)
+        with zipfile.ZipFile(apktool) as z:
+            if name + '.class' not in z.namelist():
+                self.skipTest('no %s in apktool.jar' % name)
+            data = z.read(name + '.class')
+        with tempfile.TemporaryDirectory(prefix='jad_quiet.') as work:
+            path = os.path.join(work, 'classes', name + '.class')
+            os.makedirs(os.path.dirname(path))
+            with open(path, 'wb') as f:
+                f.write(data)
+            r = subprocess.run(['sh', './jad', '-o', '-r', '-sjava', '-d' + os.path.join(work, 'out'),
+                                os.path.join(work, 'classes') + '/**/*.class'],
+                               cwd=DATA, capture_output=True, text=True, timeout=300)
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertEqual(r.stderr, '')
+            self.assertEqual(java_files(os.path.join(work, 'out')), [name + '.java'])
+
+
 class FixturesJavaTest(unittest.TestCase):
     """The sample and every real fixture with code: one source per top-level
     class, synthetic ones included, each one Java to javac's parser."""

@@ -25,7 +25,12 @@
  *   @veltrum timeout <internal/name>    it took longer than the limit: abandoned, no file
  *   @veltrum notype <internal/name>     Procyon did not take it for a top-level class
  *   @veltrum failed <internal/name>     its source could not be written
- * The launcher (jad.py) reads the @veltrum lines and relays the others.
+ *   @veltrum err <text>                 a line written to System.err (ours,
+ *                                       a stack trace, Procyon's log): on
+ *                                       this stream, so it comes between the
+ *                                       lines of the class it is about
+ * The launcher (jad.py) reads the @veltrum lines (an err line it writes to
+ * its stderr) and relays the others.
  *
  * Exit status: 0 done; 2 bad arguments; 3 out of memory (also what
  * -XX:+ExitOnOutOfMemoryError gives); 4 abandoned threads piled up
@@ -205,6 +210,45 @@ public final class Driver {
         return new Result(name, source.text, null, source.notes);
     }
 
+    /** System.err as whole lines on standard output, `@veltrum err <line>`:
+     *  ordered with the class's other lines, so jad's cache can tell which
+     *  class a line is about.  A line is sent when its newline comes. */
+    static final class ErrLines extends OutputStream {
+        private final java.io.ByteArrayOutputStream pending = new java.io.ByteArrayOutputStream();
+
+        @Override
+        public synchronized void write(int b) {
+            if (b == '\n') {
+                send();
+            } else {
+                pending.write(b);
+            }
+        }
+
+        @Override
+        public synchronized void write(byte[] b, int off, int len) {
+            for (int i = off; i < off + len; i++) {
+                write(b[i]);
+            }
+        }
+
+        /** What is left without a newline, as a line of its own. */
+        synchronized void drain() {
+            if (pending.size() > 0) {
+                send();
+            }
+        }
+
+        private void send() {
+            String text = new String(pending.toByteArray(), java.nio.charset.StandardCharsets.UTF_8);
+            pending.reset();
+            if (text.endsWith("\r")) {
+                text = text.substring(0, text.length() - 1);
+            }
+            line("@veltrum err " + text);
+        }
+    }
+
     static void line(String text) {
         synchronized (OUT) {
             OUT.print(text);
@@ -289,7 +333,14 @@ public final class Driver {
             System.err.println("usage: Driver <classes.jar> <output folder> <list of names> <seconds per class>");
             System.exit(EXIT_USAGE);
         }
-        Logger.getLogger("com.strobel").setLevel(Level.SEVERE);
+        // Before anything takes System.err (the logger's console handler).
+        ErrLines errLines = new ErrLines();
+        System.setErr(new PrintStream(errLines, true, java.nio.charset.StandardCharsets.UTF_8));
+        // Procyon's loggers are named by simple class name (`Reifier`,
+        // `AstBuilder`), outside "com.strobel": the root's level is what
+        // they inherit.  Their warnings (`BAD TYPE ARGUMENTS`, tens of
+        // them on a large app) said nothing to the user.
+        Logger.getLogger("").setLevel(Level.SEVERE);
         JarFile jar = new JarFile(new File(args[0]));
         Path out = Paths.get(args[1]);
         List<String> names = new ArrayList<>();
@@ -359,6 +410,7 @@ public final class Driver {
                 metadata = new NoRetryMetadataSystem(loader);
             }
         }
+        errLines.drain();
         OUT.flush();
         System.exit(0);
     }
