@@ -1,6 +1,7 @@
 // veltrum-cli cache, and the cache as veltrum-cli decompile uses it, each
 // with a copy of the program of its own, so its cache (Cache/ beside it,
 // the portable layout) and its settings file are its own.
+#include "clirun.h"
 #include "support/testfiles.h"
 #include "support/testpaths.h"
 
@@ -21,37 +22,18 @@ namespace {
 
 using veltrum::test::writeBytes;
 
-struct Ran
-{
-    int status = -1;
-    QString out, err;
-};
-
 const QString kEntry = QStringLiteral("jad/ab/") + QString(62, QLatin1Char('a'));
 const QString kOldEntry = QStringLiteral("jad/00/") + QString(62, QLatin1Char('0'));
 // What the stand-in jad below adds to the cache on each run.
 const QString kNewEntry = QStringLiteral("jad/ff/") + QString(62, QLatin1Char('f'));
 
-class CliCacheTest : public ::testing::Test
+class CliCacheTest : public veltrum::test::CopiedCliTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(QDir().mkpath(m_root.filePath(QStringLiteral("prog"))));
-        m_prog = m_root.filePath(QStringLiteral("prog/"));
-        m_cli = m_prog + QStringLiteral("veltrum-cli");
-        ASSERT_TRUE(QFile::copy(veltrum::test::binaryDir() + QStringLiteral("/bin/veltrum-cli"), m_cli));
+        CopiedCliTest::SetUp();
         m_cache = m_prog + QStringLiteral("Cache/");
-    }
-
-    Ran run(const QStringList &args)
-    {
-        QProcess process;
-        process.start(m_cli, args);
-        EXPECT_TRUE(process.waitForFinished(800000));
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
     void writeOld(const QString &name, qint64 size)
@@ -62,8 +44,7 @@ protected:
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
     }
 
-    QTemporaryDir m_root;
-    QString m_prog, m_cli, m_cache;
+    QString m_cache;
 };
 
 TEST_F(CliCacheTest, StatsAndClear)

@@ -1,5 +1,6 @@
 // veltrum-cli framework, and a decompile whose resources need a framework,
 // each with a copy of the program of its own, so its tool folder is its own.
+#include "clirun.h"
 #include "support/frameworkapk.h"
 #include "support/testfiles.h"
 #include "support/testpaths.h"
@@ -19,12 +20,6 @@ namespace {
 
 using veltrum::test::anyFileEndingIn;
 
-struct Ran
-{
-    int status = -1;
-    QString out, err;
-};
-
 struct Row
 {
     QString text;
@@ -43,25 +38,13 @@ std::vector<Row> rowsOf(const QString &jsonl)
     return rows;
 }
 
-class CliFrameworkTest : public ::testing::Test
+class CliFrameworkTest : public veltrum::test::CopiedCliTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(QDir().mkpath(m_root.filePath(QStringLiteral("prog"))));
-        m_cli = m_root.filePath(QStringLiteral("prog/veltrum-cli"));
-        ASSERT_TRUE(QFile::copy(veltrum::test::binaryDir() + QStringLiteral("/bin/veltrum-cli"), m_cli));
-        m_tools = m_root.filePath(QStringLiteral("prog/Data"));
-    }
-
-    Ran run(const QStringList &args)
-    {
-        QProcess process;
-        process.start(m_cli, args);
-        EXPECT_TRUE(process.waitForFinished(800000));
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        CopiedCliTest::SetUp();
+        m_tools = m_prog + QStringLiteral("Data");
     }
 
     QString listLine(const QString &name)
@@ -71,8 +54,7 @@ protected:
             + QString::number(QFileInfo(m_tools + QStringLiteral("/framework/") + file).size()) + QLatin1Char('\n');
     }
 
-    QTemporaryDir m_root;
-    QString m_cli, m_tools;
+    QString m_tools;
 };
 
 TEST_F(CliFrameworkTest, AddListAndRemove)

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,5 +58,39 @@ inline CliRun runCli(const QStringList &args, const QString &workingDirectory = 
     run.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
 }
+
+// veltrum-cli copied into prog/ of a temporary folder, so that the tool
+// folder, cache and settings file it keeps beside itself are the test's own.
+class CopiedCliTest : public ::testing::Test
+{
+protected:
+    struct Ran
+    {
+        int status = -1;
+        QString out, err;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_prog = m_root.filePath(QStringLiteral("prog/"));
+        ASSERT_TRUE(QDir().mkpath(m_prog));
+        m_cli = m_prog + QStringLiteral("veltrum-cli");
+        ASSERT_TRUE(QFile::copy(cli(), m_cli));
+    }
+
+    Ran run(const QStringList &args) const
+    {
+        QProcess process;
+        process.start(m_cli, args);
+        EXPECT_TRUE(process.waitForFinished(800000));
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QTemporaryDir m_root;
+    QString m_prog;   // the copy's folder, ending in "/"
+    QString m_cli;
+};
 
 } // namespace veltrum::test
