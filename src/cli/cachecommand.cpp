@@ -16,7 +16,7 @@ namespace {
 
 const char kCacheUsage[] = "usage: veltrum-cli cache stats [--json] | clear\n";
 
-// "118 MB" and the like, as the window's options page shows it.
+// "118 MB" and the like, the same for every locale: scripts read it.
 QString shortSize(qint64 bytes)
 {
     return QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat);
