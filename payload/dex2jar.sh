@@ -1,5 +1,5 @@
 #!/bin/sh
-# dex2jar.sh [-x<listfile>] <file.apk|file.dex>
+# dex2jar.sh [-x<listfile>] [-l<listfile>] [-e<folder>] <file.apk|file.dex>
 # Writes <folder of the input>/<name without its last extension>_dex2jar.jar
 # with the Java classes of every classes*.dex in the input, using enjarify
 # from lib/ beside this script (under PyPy when there, which is several times
@@ -12,6 +12,12 @@
 # With -x, the classes below the packages listed in <listfile> (libraries that
 # jad is told to leave alone) are translated without the passes that only
 # make bytecode easier to read: the same classes, sooner.
+# With -e, the app's own classes (those below no package of the list that -x
+# or -l names, or below one but the app's own by its manifest) are translated
+# first: <folder>/own.jar gets them and the shapes of all the other classes,
+# <folder>/libraries.txt the list with the manifest's exceptions, and a line
+# says so, before the libraries are translated, so that the decompiler can
+# start on the app's own code.
 
 prog=dex2jar.sh
 
@@ -19,22 +25,40 @@ here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd) || exit 1
 
 # A lone argument is always the input, whatever it begins with.
 fast=
-if [ "$#" -ge 2 ]; then
+libraries=
+early=
+readable_list() {
+    case $1 in /*) list=$1 ;; *) list=$(pwd)/$1 ;; esac
+    if [ ! -r "$list" ] || [ -d "$list" ]; then
+        echo "$prog: cannot read the list of library packages $1" >&2
+        exit 1
+    fi
+}
+while [ "$#" -ge 2 ]; do
     case $1 in
         -x?*)
-            list=${1#-x}
-            case $list in /*) ;; *) list=$(pwd)/$list ;; esac
-            if [ ! -r "$list" ] || [ -d "$list" ]; then
-                echo "$prog: cannot read the list of library packages ${1#-x}" >&2
+            readable_list "${1#-x}"
+            fast=--fast-below=$list
+            ;;
+        -l?*)
+            readable_list "${1#-l}"
+            libraries=--libraries=$list
+            ;;
+        -e?*)
+            early=${1#-e}
+            case $early in /*) ;; *) early=$(pwd)/$early ;; esac
+            if [ ! -d "$early" ]; then
+                echo "$prog: no such folder: ${1#-e}" >&2
                 exit 1
             fi
-            fast=--fast-below=$list
-            shift
+            early=--own-first=$early
             ;;
+        *) break ;;
     esac
-fi
+    shift
+done
 if [ "$#" -ne 1 ] || [ -z "$1" ]; then
-    echo "usage: $prog [-x<listfile>] <file.apk>" >&2
+    echo "usage: $prog [-x<listfile>] [-l<listfile>] [-e<folder>] <file.apk>" >&2
     exit 2
 fi
 
@@ -133,7 +157,8 @@ fi
 # enjarify opens its output before it converts anything: a stop in between
 # would leave an empty jar where an earlier run's whole one was.
 part=$(mktemp "$dir/.${base}_dex2jar.jar.XXXXXX") || exit 1
-"$python" -u -O -m enjarify.main --force ${fast:+"$fast"} "--output=$part" -- "$source"
+"$python" -u -O -m enjarify.main --force ${fast:+"$fast"} ${libraries:+"$libraries"} ${early:+"$early"} \
+    "--output=$part" -- "$source"
 status=$?
 # 3: some classes or dex files could not be read or translated (enjarify
 # said which, one line each); the jar holds all the others and takes its

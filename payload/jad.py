@@ -766,7 +766,7 @@ def option_value(args):
 
 def parse(argv):
     opts = {'overwrite': False, 'packages': False, 'ext': 'jad', 'dest': '.',
-            'time_limit': DEFAULT_TIME_LIMIT, 'libraries': None, 'cache': None}
+            'time_limit': DEFAULT_TIME_LIMIT, 'libraries': None, 'only': None, 'cache': None}
     args = list(argv)
     while args:
         a = args[0]
@@ -789,6 +789,8 @@ def parse(argv):
             opts['time_limit'] = limit
         elif a.startswith('-x'):
             opts['libraries'] = option_value(args)
+        elif a.startswith('-i'):
+            opts['only'] = option_value(args)
         elif a.startswith('-c'):
             opts['cache'] = option_value(args)
             if not opts['cache']:
@@ -803,6 +805,8 @@ def parse(argv):
         args.pop(0)
     if len(args) != 1:
         raise UsageError(None)
+    if opts['libraries'] is not None and opts['only'] is not None:
+        raise UsageError('%s: -x and -i exclude each other' % PROG)
     if not opts['ext'] or '/' in opts['ext']:
         raise UsageError('%s: bad extension: %s' % (PROG, opts['ext']))
     opts['pattern'] = args[0]
@@ -826,7 +830,7 @@ def split_pattern(pattern):
 
 
 def usage(say):
-    say.err('usage: %s [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile>] [-c<cache folder>] '
+    say.err('usage: %s [-o] [-r] [-s<ext>] [-d<dir>] [-t<seconds>] [-x<listfile> | -i<listfile>] [-c<cache folder>] '
             '<folder>/**/*.class' % PROG)
     return 2
 
@@ -848,13 +852,14 @@ def main(argv):
     dest = os.path.abspath(opts['dest'])
 
     packages = None
-    if opts['libraries'] is not None:
+    list_file = opts['libraries'] if opts['libraries'] is not None else opts['only']
+    if list_file is not None:
         try:
-            packages = read_packages(opts['libraries'])
+            packages = read_packages(list_file)
         except (OSError, UnicodeDecodeError) as err:
             reason = getattr(err, 'strerror', None) or str(err)
             say.err('%s: cannot read the list of library packages %s: %s'
-                    % (PROG, opts['libraries'], reason))
+                    % (PROG, list_file, reason))
             return 1
 
     java = shutil.which('java')
@@ -895,10 +900,14 @@ def main(argv):
         except OSError as err:
             say.err('%s: could not gather the class files: %s' % (PROG, err))
             return 1
-        if packages is not None:
+        if packages is not None and opts['only'] is None:
             kept = [n for n in top if not in_packages(n, packages)]
             say.out('jad: %d classes in library packages skipped (kept as class files)'
                     % (len(top) - len(kept)))
+            top = kept
+        elif packages is not None:
+            kept = [n for n in top if in_packages(n, packages)]
+            say.out('jad: %d classes outside the library packages left out' % (len(top) - len(kept)))
             top = kept
 
         direct = opts['overwrite'] and opts['packages'] and opts['ext'] == 'java'

@@ -195,6 +195,11 @@ BackgroundTool::~BackgroundTool()
     m_process->endGroup(m_runner.m_timing.termGrace);
 }
 
+bool BackgroundTool::hasEnded() const
+{
+    return m_process->group <= 0 || m_process->process.state() == QProcess::NotRunning;
+}
+
 ConsoleRunner::ConsoleRunner(RowSink sink, Pump pump, const std::atomic_bool &stopFlag,
                              RunnerTiming timing)
     : m_sink(std::move(sink)), m_pump(std::move(pump)), m_stop(stopFlag), m_timing(timing)

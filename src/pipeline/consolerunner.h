@@ -70,6 +70,10 @@ public:
     BackgroundTool(const BackgroundTool &) = delete;
     BackgroundTool &operator=(const BackgroundTool &) = delete;
 
+    // Whether the tool has exited (or never started), as last seen while
+    // the tool in front was followed; finish() then only shows its rows.
+    bool hasEnded() const;
+
 private:
     friend class ConsoleRunner;
     struct Process;

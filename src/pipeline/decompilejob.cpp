@@ -169,8 +169,12 @@ public:
         : m_host(host),
           m_stop(stop),
           m_timing(timing),
-          m_runner([this](const OutputLine &row) { toolRow(row); }, [this] { m_host.pump(); }, stop,
-                   RunnerTiming{timing.cycle, timing.silenceLimit})
+          m_runner([this](const OutputLine &row) { toolRow(row); },
+                   [this] {
+                       m_host.pump();
+                       advanceOwnCode();
+                   },
+                   stop, RunnerTiming{timing.cycle, timing.silenceLimit})
     {
     }
 
@@ -197,6 +201,8 @@ private:
             m_lastToolLine = line;
         if (m_watchResources)
             watchResources(row.text);
+        if (m_own.watching)
+            watchOwnClasses(row.text);
         if (m_step && m_step->take(row.text))
             publishProgress();
     }
@@ -221,6 +227,16 @@ private:
         const QString failure = platform::ApplyPlainModes(path);
         if (!failure.isEmpty())
             error(failure, QStringLiteral("setting the permissions"));
+    }
+    void watchOwnClasses(const QString &text)
+    {
+        static const QRegularExpression ready(
+            QStringLiteral("^the app's own classes are ready: \\d+ classes in .*; (\\d+) library classes follow$"));
+        const QRegularExpressionMatch match = ready.match(text);
+        if (match.hasMatch()) {
+            m_own.jarReady = true;
+            m_own.libraryClasses = match.captured(1).toLongLong();
+        }
     }
     void watchResources(const QString &text)
     {
@@ -300,6 +316,19 @@ private:
     void readSources(const QString &sources, bool nameIds);
     void reportFailedMethods();
     bool cacheArgument(const QString &cacheFolder, QString *argument);
+    bool prepareCache(const DecompileRequest &request);
+    QString ownCodeFolder();
+    QString libraryList() const;
+    QStringList jadArguments(const QString &sources, const QString &listOption, const QString &classes) const;
+    bool runJad(const QString &sources, const QString &listOption, const QString &classes, bool *decompiled);
+    void advanceOwnCode();
+    void startOwnCode();
+    bool takeOwnCode();
+    void installOwnCode(bool decompiled);
+    bool decompileClasses(const DecompileRequest &request, const QString &classes);
+    void installProduced(const QString &produced, bool decompiled);
+    void mergeLibrarySources(const QString &produced);
+    void endJadStep(const DecompileRequest &request);
     void discardUnreadableJar();
     FolderHoldings holdings() const;
     OutputLine closingRow() const;
@@ -338,6 +367,25 @@ private:
     std::unique_ptr<QTemporaryDir> m_split;
     UnpackedSplitPackage m_package;
     QString m_splitDex; // what dex2jar converts in place of the container
+    bool m_nameIds = true;
+    bool m_cacheChecked = false;
+    QString m_cacheOption; // jad's -c<folder>, or empty: no cache
+    // The app's own code first: dex2jar writes the app's classes (with the
+    // shapes of the others) before it translates the libraries, jad
+    // decompiles them beside the tools still at work, and their sources are
+    // put in place before the libraries' join them.
+    struct OwnCode
+    {
+        QString folder;        // in the work folder; empty: the tool folder predates the order
+        bool watching = false; // dex2jar is at work
+        bool jarReady = false; // dex2jar said own.jar is whole
+        qint64 libraryClasses = -1; // how many it said follow; -1: it did not say
+        std::unique_ptr<BackgroundTool> jad; // at work on it, beside the tool in front
+        bool taken = false;    // its sources went their way (put in place, or refused)
+        bool decompiled = false;
+        bool unnamed = false;  // put in place before apktool's resource table was
+        bool advancing = false;
+    } m_own;
 };
 
 std::unique_ptr<QTemporaryDir> DecompileJob::Run::makeWorkFolder(const QString &parent,
@@ -461,7 +509,10 @@ void DecompileJob::Run::readSources(const QString &sources, bool nameIds)
             }))
             return;
     }
-    m_failedMethods = std::move(tally);
+    if (m_failedMethods)
+        m_failedMethods->absorb(tally);
+    else
+        m_failedMethods = std::move(tally);
 }
 
 // One row per source with methods the decompiler gave up on, named as it
@@ -821,6 +872,7 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
 {
     m_clock.start();
     m_stop = false;
+    m_nameIds = request.nameResourceIds;
     if (request.apkPath.isEmpty()) {
         m_host.warn(QStringLiteral("No project File"));
         m_outcome.end = JobEnd::NoApkGiven;
@@ -918,13 +970,28 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
     // changed while it ran is this run's.
     const QDateTime earlierJar = QFileInfo(m_jar).lastModified();
 
+    if (prepareWork(apk, apkName, outputFolder, false)) {
+        if (!prepareCache(request))
+            return stopped();
+        m_own.folder = ownCodeFolder();
+    }
     beginStep(StepProgress::Tool::Dex2jar, 1, census.classes);
     QStringList dex2jarArguments{QStringLiteral("dex2jar.sh")};
     // Classes that jad leaves alone need no readable bytecode either.
     if (!request.decompileLibraries)
         dex2jarArguments.append(kLibraryList);
+    if (!m_own.folder.isEmpty()) {
+        if (request.decompileLibraries)
+            dex2jarArguments.append(QStringLiteral("-llibraries.txt"));
+        dex2jarArguments.append(QStringLiteral("-e") + QDir(m_toolFolder).relativeFilePath(m_own.folder));
+    }
     dex2jarArguments.append(dexInput);
+    m_own.watching = true;
     const bool notStopped = runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"), dex2jarArguments);
+    m_own.watching = false;
+    // The line may have come with the last of its output: the app's own code
+    // goes on beside apktool.
+    advanceOwnCode();
     if (!m_splitDex.isEmpty())
         takeSplitJar();
     if (!notStopped)
@@ -986,47 +1053,13 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
 
     blank();
     progress(QStringLiteral(" Start to decode classes to java"));
-    bool decompiled = false;
-    if (m_staging) {
-        const QString work = QDir(m_toolFolder).relativeFilePath(m_work->path());
-        QStringList arguments{QStringLiteral("-o"), QStringLiteral("-r"), QStringLiteral("-sjava"),
-                              QStringLiteral("-d") + work + QStringLiteral("/src")};
-        // The libraries' classes stay as class files: the app's own code sooner.
-        if (!request.decompileLibraries)
-            arguments.append(kLibraryList);
-        QString cache;
-        if (!request.cacheFolder.isEmpty() && !cacheArgument(request.cacheFolder, &cache))
-            return stopped();
-        if (!cache.isEmpty())
-            arguments.append(cache);
-        arguments.append(classes + QStringLiteral("/**/*.class"));
-        beginStep(StepProgress::Tool::Jad, 3, 0);
-        const bool notStopped = runTool(QStringLiteral("jad"), QStringLiteral("./jad"), arguments, &decompiled);
-        // Trimmed after each run that added to it, so it never stays far past its limit.
-        if (!cache.isEmpty() && notStopped) {
-            const CacheCleanup trimmed = DecompileCache(request.cacheFolder).evict(request.cacheLimitBytes);
-            if (trimmed.failures > 0) {
-                add(QStringLiteral("Could not trim the decompile cache to its limit: %1 files not deleted, "
-                                   "the first %2")
-                        .arg(trimmed.failures)
-                        .arg(trimmed.firstFailure),
-                    colours::PaleYellow);
-            }
-        }
-        if (!notStopped)
-            return stopped();
+    if (!m_staging) {
+        blank();
+        progress(QStringLiteral(" End to decode classes to java"));
+    } else if (!prepareCache(request) || !decompileClasses(request, classes)) {
+        return stopped();
     }
-    blank();
-    progress(QStringLiteral(" End to decode classes to java"));
-    if (m_work) {
-        readSources(m_work->filePath(QStringLiteral("src")), request.nameResourceIds);
-        const QString staged = stage(m_work->filePath(QStringLiteral("src")), QStringLiteral("sources"),
-                                     QStringLiteral("moving the sources"));
-        if (!staged.isEmpty())
-            plainModes(staged);
-        installSources(staged, decompiled);
-        reportFailedMethods();
-    }
+    reportFailedMethods();
     // Stop pressed after the last tool had returned still leaves its row.
     if (m_stop)
         return stopped();
@@ -1064,6 +1097,220 @@ bool DecompileJob::Run::cacheArgument(const QString &cacheFolder, QString *argum
     }
     *argument = option;
     return true;
+}
+
+// The cache's option, asked for once, before the first jad of the run.
+// False when stopped.
+bool DecompileJob::Run::prepareCache(const DecompileRequest &request)
+{
+    if (m_cacheChecked)
+        return true;
+    m_cacheChecked = true;
+    return request.cacheFolder.isEmpty() || cacheArgument(request.cacheFolder, &m_cacheOption);
+}
+
+// Where dex2jar puts the app's own classes first, or nothing when the tool
+// folder is older than that order (a Data/ of the user's own is kept as it
+// is): its tools would refuse the options, and the run goes as it always did.
+QString DecompileJob::Run::ownCodeFolder()
+{
+    if (!QFileInfo(m_toolFolder + QStringLiteral("/appmanifest.py")).isFile())
+        return {};
+    const QString folder = m_work->filePath(QStringLiteral("own"));
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+// The library packages of this run: dex2jar's copy, with the app's own
+// packages the manifest puts below them taken out, or the tool folder's.
+QString DecompileJob::Run::libraryList() const
+{
+    const QString ofThisRun = m_own.folder + QStringLiteral("/libraries.txt");
+    if (!m_own.folder.isEmpty() && QFileInfo(ofThisRun).isFile())
+        return QDir(m_toolFolder).relativeFilePath(ofThisRun);
+    return QStringLiteral("libraries.txt");
+}
+
+QStringList DecompileJob::Run::jadArguments(const QString &sources, const QString &listOption,
+                                            const QString &classes) const
+{
+    QStringList arguments{QStringLiteral("-o"), QStringLiteral("-r"), QStringLiteral("-sjava"),
+                          QStringLiteral("-d") + QDir(m_toolFolder).relativeFilePath(sources)};
+    if (!listOption.isEmpty())
+        arguments.append(listOption);
+    if (!m_cacheOption.isEmpty())
+        arguments.append(m_cacheOption);
+    arguments.append(classes + QStringLiteral("/**/*.class"));
+    return arguments;
+}
+
+bool DecompileJob::Run::runJad(const QString &sources, const QString &listOption, const QString &classes,
+                               bool *decompiled)
+{
+    return runTool(QStringLiteral("jad"), QStringLiteral("./jad"), jadArguments(sources, listOption, classes),
+                   decompiled);
+}
+
+// Called from the pump while other tools work in front: starts jad on the
+// app's own classes once dex2jar has them, and puts their sources in place
+// once it has ended.
+void DecompileJob::Run::advanceOwnCode()
+{
+    if (m_own.advancing || m_own.taken || m_stop)
+        return;
+    m_own.advancing = true;
+    if (m_own.jarReady && !m_own.jad)
+        startOwnCode();
+    else if (m_own.jad && m_own.jad->hasEnded())
+        takeOwnCode();
+    m_own.advancing = false;
+}
+
+// Anything amiss here leaves the app's own code to the jad step, which
+// decompiles it from the whole jar.
+void DecompileJob::Run::startOwnCode()
+{
+    m_own.jarReady = false;
+    const QString classes = m_own.folder + QStringLiteral("/classes");
+    platform::ZipArchive jar(m_own.folder + QStringLiteral("/own.jar"));
+    if (!jar.extractAll(classes, {}, platform::ExtractModes::Plain).ok)
+        return;
+    m_own.jad = m_runner.start(QStringLiteral("./jad"),
+                               jadArguments(m_own.folder + QStringLiteral("/src"), QStringLiteral("-x") + libraryList(),
+                                            classes),
+                               m_toolFolder, QStringLiteral("jad"));
+}
+
+// Its rows come now, between those of the tool in front when that is still
+// at work. False when stopped.
+bool DecompileJob::Run::takeOwnCode()
+{
+    const QString lastLine = m_lastToolLine; // the tool in front's, for its own rows
+    const bool watching = m_watchResources;
+    m_watchResources = false;
+    blank();
+    progress(QStringLiteral(" Start to decode the app's own classes to java"));
+    bool decompiled = false;
+    // Out of the pump's reach while it is followed: the pump runs inside.
+    const std::unique_ptr<BackgroundTool> jad = std::move(m_own.jad);
+    const bool notStopped = finishTool(QStringLiteral("jad"), *jad, &decompiled);
+    m_lastToolLine = lastLine;
+    m_watchResources = watching;
+    if (!notStopped)
+        return false;
+    progress(QStringLiteral(" End to decode the app's own classes to java"));
+    installOwnCode(decompiled);
+    return true;
+}
+
+void DecompileJob::Run::installOwnCode(bool decompiled)
+{
+    m_own.taken = true;
+    m_own.decompiled = decompiled;
+    const QString produced = m_own.folder + QStringLiteral("/src");
+    // Before apktool's table is in place, the ids are named once it is.
+    if (m_decoded.isEmpty() && m_nameIds)
+        m_own.unnamed = true;
+    else
+        readSources(produced, m_nameIds);
+    installProduced(produced, decompiled);
+    if (m_sourcesNew) {
+        add(QStringLiteral("The app's own code is ready: %1 files in %2 s")
+                .arg(countJavaFiles(m_resources + QStringLiteral("/src")))
+                .arg(m_clock.elapsed() / 1000),
+            colours::PaleGreen);
+    }
+}
+
+void DecompileJob::Run::installProduced(const QString &produced, bool decompiled)
+{
+    const QString staged = stage(produced, QStringLiteral("sources"), QStringLiteral("moving the sources"));
+    if (!staged.isEmpty())
+        plainModes(staged);
+    installSources(staged, decompiled);
+}
+
+// The jad step: the app's own code, when it was not done beside the other
+// tools, then the libraries' code, merged into the sources the app's own
+// put in place. False when stopped.
+bool DecompileJob::Run::decompileClasses(const DecompileRequest &request, const QString &classes)
+{
+    beginStep(StepProgress::Tool::Jad, 3, 0);
+    if (m_own.folder.isEmpty()) {
+        const QString produced = m_work->filePath(QStringLiteral("src"));
+        bool decompiled = false;
+        if (!runJad(produced, request.decompileLibraries ? QString() : kLibraryList, classes, &decompiled))
+            return false;
+        endJadStep(request);
+        readSources(produced, m_nameIds);
+        installProduced(produced, decompiled);
+        return !m_stop;
+    }
+    if (m_own.jad) {
+        if (!takeOwnCode())
+            return false;
+    } else if (!m_own.taken) {
+        bool decompiled = false;
+        if (!runJad(m_own.folder + QStringLiteral("/src"), QStringLiteral("-x") + libraryList(), classes,
+                    &decompiled))
+            return false;
+        installOwnCode(decompiled);
+    }
+    const QString produced = m_work->filePath(QStringLiteral("libraries"));
+    const bool libraries = request.decompileLibraries && m_own.libraryClasses != 0;
+    if (libraries && !m_stop) {
+        m_step->startAnotherRun();
+        bool decompiled = false;
+        if (!runJad(produced, QStringLiteral("-i") + libraryList(), classes, &decompiled))
+            return false;
+    }
+    endJadStep(request);
+    if (m_own.unnamed && m_sourcesNew)
+        readSources(m_resources + QStringLiteral("/src"), m_nameIds);
+    if (libraries) {
+        readSources(produced, m_nameIds);
+        mergeLibrarySources(produced);
+    }
+    return !m_stop;
+}
+
+// Trimmed after each run that added to it, so it never stays far past its limit.
+void DecompileJob::Run::endJadStep(const DecompileRequest &request)
+{
+    if (!m_cacheOption.isEmpty()) {
+        const CacheCleanup trimmed = DecompileCache(request.cacheFolder).evict(request.cacheLimitBytes);
+        if (trimmed.failures > 0) {
+            add(QStringLiteral("Could not trim the decompile cache to its limit: %1 files not deleted, "
+                               "the first %2")
+                    .arg(trimmed.failures)
+                    .arg(trimmed.firstFailure),
+                colours::PaleYellow);
+        }
+    }
+    blank();
+    progress(QStringLiteral(" End to decode classes to java"));
+}
+
+// The libraries' sources join the app's own where this run put those; an
+// earlier run's sources that stayed in place get none of them.
+void DecompileJob::Run::mergeLibrarySources(const QString &produced)
+{
+    if (m_stop || !m_sourcesNew || !QFileInfo(produced).isDir())
+        return;
+    const QString sources = m_resources + QStringLiteral("/src");
+    plainModes(produced);
+    const QFileInfoList entries =
+        QDir(produced).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString target = sources + QLatin1Char('/') + entry.fileName();
+        const bool moved = entry.isDir() && !entry.isSymLink()
+            ? platform::MoveDirectory(entry.filePath(), sources)
+            : (!entryExists(target) || QFile::remove(target)) && QFile::rename(entry.filePath(), target);
+        if (!moved) {
+            error(QStringLiteral("Could not move ") + entry.filePath() + QStringLiteral(" to ") + sources,
+                  QStringLiteral("moving the sources"));
+            return;
+        }
+    }
 }
 
 DecompileJob::DecompileJob(JobHost &host, std::atomic_bool &stopFlag, JobTiming timing)

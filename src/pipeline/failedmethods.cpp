@@ -78,6 +78,12 @@ bool FailedMethodTally::readTree(const std::function<bool()> &keepGoing)
     return true;
 }
 
+void FailedMethodTally::absorb(const FailedMethodTally &other)
+{
+    m_files.append(other.m_files);
+    m_methods += other.m_methods;
+}
+
 QList<FailedMethodTally::File> FailedMethodTally::files() const
 {
     QList<File> sorted = m_files;

@@ -42,6 +42,10 @@ public:
     // file. False when it said stop.
     bool readTree(const std::function<bool()> &keepGoing = {});
 
+    // Adds the files of a tally of another folder whose sources now lie
+    // below this one at the same paths (a second decompiler run, merged in).
+    void absorb(const FailedMethodTally &other);
+
     int methods() const { return m_methods; }
     // The files with at least one such method, sorted by path.
     QList<File> files() const;

@@ -88,6 +88,23 @@ StepProgress::StepProgress(Tool tool, int step, qint64 total)
     }
 }
 
+void StepProgress::startAnotherRun()
+{
+    m_doneBefore += m_progress.done;
+    m_totalBefore += m_progress.total;
+    m_progress.done = 0;
+    m_progress.total = 0;
+    m_countsCached = false;
+}
+
+ToolProgress StepProgress::progress() const
+{
+    ToolProgress progress = m_progress;
+    progress.done += m_doneBefore;
+    progress.total += m_totalBefore;
+    return progress;
+}
+
 bool StepProgress::take(QStringView row)
 {
     const ToolProgress before = m_progress;

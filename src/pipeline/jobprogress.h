@@ -61,12 +61,16 @@ public:
 
     // True when the row changed the progress.
     bool take(QStringView row);
+    // The tool runs again within the same step (jad on the libraries after
+    // the app's own classes): what it reports adds to what it did before.
+    void startAnotherRun();
 
-    const ToolProgress &progress() const { return m_progress; }
+    ToolProgress progress() const;
 
 private:
     Tool m_tool;
-    ToolProgress m_progress;
+    ToolProgress m_progress; // of the tool's current run
+    qint64 m_doneBefore = 0, m_totalBefore = 0; // of its runs before
     bool m_countsCached = false;   // jad's total already holds the cache's classes
 };
 
