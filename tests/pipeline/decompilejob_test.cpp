@@ -33,14 +33,22 @@ namespace {
 // it presses Stop, and STANDIN_FAIL, so that one of them fails after it
 // wrote part of its result. A held dex2jar has already
 // opened its jar, as enjarify does before it converts anything.
+// With -e<folder> (a tool folder that orders the app's own code first), it
+// writes the app's classes (STANDIN_OWN_JAR) and the run's list there before
+// it goes on: the library package is lib.
 const QByteArray kDex2jar = R"SH(printf '%s\n' "$*" > "$STANDIN_PIDS/dex2jar.args"
-case $1 in -x*) shift ;; esac
+early=
+while [ $# -gt 1 ]; do case $1 in -e*) early=${1#-e} ;; esac; shift; done
 input=$1
 dir=$(dirname -- "$input"); name=$(basename -- "$input")
 case $name in *.*) base=${name%.*} ;; *) base=$name ;; esac
 jar=$dir/${base}_dex2jar.jar
 echo "2 classes processed"
 echo "dex2jar on $name"
+if [ -n "$early" ]; then
+    printf 'lib\n!lib.own\n' > "$early/libraries.txt"; cp -- "$STANDIN_OWN_JAR" "$early/own.jar"
+    echo "the app's own classes are ready: 1 classes in $early/own.jar; ${STANDIN_LIBRARY_CLASSES:-1} library classes follow"
+fi
 case ,$STANDIN_HANG, in *,dex2jar,*) : > "$jar"; echo $$ > "$STANDIN_PIDS/dex2jar.pid"; echo "dex2jar running"; sleep 60 ;; esac
 # STANDIN_WAIT: dex2jar goes on once the test has seen what it waits for.
 if [ -n "$STANDIN_WAIT" ]; then i=0; while [ ! -e "$STANDIN_PIDS/dex2jar.go" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done; fi
@@ -94,24 +102,32 @@ echo "I: Using Apktool on $(basename -- "$last")"
 echo "I: Baksmaling classes.dex..."
 )SH";
 
-const QByteArray kJad = R"SH(# jad -o -r -sjava -d<dir> [-x<list>] [-c<cache>] <folder>/**/*.class
+const QByteArray kJad = R"SH(# jad -o -r -sjava -d<dir> [-x<list> | -i<list>] [-c<cache>] <folder>/**/*.class
+# A list's first line names the one library package of these tests.
 # The job's question whether jad knows the cache: -c alone. STANDIN_OLD_JAD
 # answers as a jad from before the cache did.
 if [ $# -eq 1 ]; then
     case $1 in -c*) [ -n "$STANDIN_OLD_JAD" ] && echo "jad: unknown option $1"; echo "usage: jad [-o] <folder>/**/*.class"; exit 2 ;; esac
 fi
 printf '%s\n' "$*" > "$STANDIN_PIDS/jad.args"
-while [ $# -gt 0 ]; do case $1 in -d*) dest=${1#-d} ;; -c*) cache=${1#-c} ;; -*) ;; *) pattern=$1 ;; esac; shift; done
+printf '%s\n' "$*" >> "$STANDIN_PIDS/jad.calls"
+skip=; only=
+while [ $# -gt 0 ]; do case $1 in -d*) dest=${1#-d} ;; -c*) cache=${1#-c} ;;
+    -x*) [ -f "${1#-x}" ] && skip=$(head -n 1 "${1#-x}") ;; -i*) only=$(head -n 1 "${1#-i}") ;;
+    -*) ;; *) pattern=$1 ;; esac; shift; done
 # One new entry of 100 bytes, used now.
 [ -n "$cache" ] && mkdir -p "$cache/ff" && head -c 100 /dev/zero > "$cache/ff/ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
 root=${pattern%%/\*\*/*}
 echo "jad on $pattern"
-case ,$STANDIN_HANG, in *,jad,*) echo $$ > "$STANDIN_PIDS/jad.pid"; echo "jad running"; sleep 60 ;; esac
+case ,$STANDIN_HANG,$only in *,jad,*|*,jad-libraries,*lib) echo $$ > "$STANDIN_PIDS/jad.pid"; echo "jad running"; sleep 60 ;; esac
 if [ "$STANDIN_FAIL" = jad ]; then mkdir -p "$dest/half" && echo "half" > "$dest/half/Half.java"; echo "jad failed"; exit 1; fi
 echo "jad: $(find "$root" -name '*.class' | wc -l) classes to decompile in 1 batches (1 Java processes, heap 64 MB each)"
 [ -n "$STANDIN_OOM" ] && echo "jad: batch 1 of 1 ran out of memory (Java heap 64 MB, set VELTRUM_JAVA_HEAP_MB to change it); 1 classes given up"
 find "$root" -name '*.class' | while IFS= read -r f; do
-    rel=${f#"$root"/}; echo "Decompiling ${rel%.class}..."; mkdir -p "$dest/$(dirname -- "$rel")"
+    rel=${f#"$root"/}
+    case $rel in "$skip"/*) continue ;; esac
+    [ -n "$only" ] && case $rel in "$only"/*) ;; *) continue ;; esac
+    echo "Decompiling ${rel%.class}..."; mkdir -p "$dest/$(dirname -- "$rel")"
     printf '%s\n' "${STANDIN_SOURCE:-class}" > "$dest/${rel%.class}.java"
     chmod 600 "$dest/${rel%.class}.java"
 done
@@ -208,6 +224,8 @@ protected:
         qunsetenv("STANDIN_SOURCE");
         qunsetenv("STANDIN_WAIT");
         qunsetenv("STANDIN_OLD_JAD");
+        qunsetenv("STANDIN_OWN_JAR");
+        qunsetenv("STANDIN_LIBRARY_CLASSES");
     }
 
     void TearDown() override
@@ -220,6 +238,8 @@ protected:
         qunsetenv("STANDIN_SOURCE");
         qunsetenv("STANDIN_WAIT");
         qunsetenv("STANDIN_OLD_JAD");
+        qunsetenv("STANDIN_OWN_JAR");
+        qunsetenv("STANDIN_LIBRARY_CLASSES");
     }
 
     static void writeFile(const QString &path, const QByteArray &content)
@@ -743,6 +763,91 @@ TEST_F(DecompileJobTest, ProgressFollowsEachToolAndTheLibraryChoiceReachesJad)
 // The cache reaches jad as -c<cache>/jad, and after jad the cache is trimmed
 // to its limit, its least recently used entries first. A jad from before
 // the cache (a tool folder of the user's own) runs without it and says so.
+// With a tool folder that orders it so, the app's own code is decompiled
+// while dex2jar still translates the libraries and is in place before them;
+// the libraries' sources join it, unless they are not wanted, there are
+// none, or the run is stopped while they are decompiled.
+TEST_F(DecompileJobTest, AppsOwnCodeIsInPlaceBeforeTheLibrariesJoinIt)
+{
+    writeFile(m_tools + QStringLiteral("/appmanifest.py"), "");
+    const QString own = m_root.filePath(QStringLiteral("own.jar"));
+    makeJar(own, {"app/Main.class", "lib/Util.class"});
+    makeJar(m_jar, {"app/Main.class", "lib/Util.class"});
+    qputenv("STANDIN_OWN_JAR", own.toLocal8Bit());
+    qputenv("STANDIN_WAIT", "1");
+    const QString go = m_root.filePath(QStringLiteral("dex2jar.go"));
+    const QString sources = m_out + QStringLiteral("/OutPut_game/game/src");
+    const QStringList both{QStringLiteral("app/Main.java"), QStringLiteral("lib/Util.java")};
+    const QStringList appOnly{QStringLiteral("app/Main.java")};
+    auto javaFiles = [&sources] {
+        QStringList found;
+        QDirIterator it(sources, {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(sources).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    };
+    struct Case
+    {
+        const char *name;
+        bool libraries;
+        const char *hang;
+        const char *libraryClasses;
+        JobEnd end;
+        QStringList files;
+        int jadRuns;
+    };
+    const Case cases[] = {
+        {"libraries too", true, "", "1", JobEnd::Completed, both, 2},
+        {"libraries left as classes", false, "", "1", JobEnd::Completed, appOnly, 1},
+        {"no library classes", true, "", "0", JobEnd::Completed, appOnly, 1},
+        {"stopped in the libraries", true, "jad-libraries", "1", JobEnd::Stopped, appOnly, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost();
+        m_stop = false;
+        m_decompileLibraries = c.libraries;
+        qputenv("STANDIN_HANG", c.hang);
+        qputenv("STANDIN_LIBRARY_CLASSES", c.libraryClasses);
+        QFile::remove(go);
+        QFile::remove(m_root.filePath(QStringLiteral("jad.calls")));
+        QStringList whenReady;
+        host.onPump = [&](RecordingHost &h) {
+            if (whenReady.isEmpty() && h.anyRowContains(QStringLiteral("The app's own code is ready: "))) {
+                whenReady = javaFiles();
+                writeFile(go, "go");
+            }
+            if (alive(QStringLiteral("jad")))
+                m_stop = true;
+        };
+        EXPECT_EQ(run(apk(QStringLiteral("game.apk"))).end, c.end);
+        QFile::remove(m_root.filePath(QStringLiteral("jad.pid")));
+
+        EXPECT_EQ(whenReady, appOnly);
+        EXPECT_EQ(javaFiles(), c.files);
+        const auto at = [this](const QString &text) {
+            return std::find_if(host.rows.begin(), host.rows.end(),
+                                [&text](const OutputLine &row) { return row.text.contains(text); })
+                - host.rows.begin();
+        };
+        // dex2jar had not ended when the app's own code was in place.
+        EXPECT_LT(at(QStringLiteral("The app's own code is ready: 1 files in ")),
+                  at(QStringLiteral(" End decompiling game.apk")));
+        QFile calls(m_root.filePath(QStringLiteral("jad.calls")));
+        ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+        const QList<QByteArray> runs = calls.readAll().trimmed().split('\n');
+        ASSERT_EQ(runs.size(), c.jadRuns);
+        EXPECT_TRUE(runs[0].contains("/own/libraries.txt") && runs[0].contains("/own/classes/**/*.class"))
+            << runs[0].constData();
+        if (c.jadRuns == 2)
+            EXPECT_TRUE(runs[1].contains(" -i") && runs[1].contains("_dex2jar/**/*.class")) << runs[1].constData();
+        if (c.end == JobEnd::Completed)
+            EXPECT_TRUE(host.rows.back().text.startsWith(QStringLiteral("Done: %1 Java files in ").arg(c.files.size())))
+                << host.rows.back().text.toStdString();
+    }
+}
+
 TEST_F(DecompileJobTest, CacheFolderReachesJadAndIsTrimmedAfterIt)
 {
     const QString cache = m_root.filePath(QStringLiteral("cache"));

@@ -25,6 +25,8 @@ SOURCE = os.environ.get('VELTRUM_SOURCE_DIR') or os.path.normpath(
     os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..'))
 sys.path.insert(0, os.path.join(SOURCE, 'payload'))
 import jad  # noqa: E402
+import appmanifest  # noqa: E402
+import packagelist  # noqa: E402
 
 BUILD = os.environ.get('VELTRUM_BINARY_DIR', os.path.join(SOURCE, 'build'))
 DATA = os.path.join(BUILD, 'payload', 'Data')
@@ -246,13 +248,94 @@ class PackagesTest(unittest.TestCase):
         for name, want in table:
             self.assertEqual(jad.in_packages(name, packages), want, name)
 
+    def test_exceptions(self):
+        # An app's own package below a library's: its classes are not library code.
+        packages = ['com.google.zxing', '!com.google.zxing.client.android', 'kotlin']
+        table = [
+            ('com/google/zxing/qrcode/Decoder', True),
+            ('com/google/zxing/client/Result', True),
+            ('com/google/zxing/client/android/CaptureActivity', False),
+            ('com/google/zxing/client/android/camera/Camera', False),
+            ('com/google/zxing/client/androidx/A', True),
+            ('kotlin/Unit', True),
+        ]
+        for name, want in table:
+            self.assertEqual(jad.in_packages(name, packages), want, name)
+
+    def test_own_packages_of_a_manifest(self):
+        shipped = jad.read_packages(os.path.join(SOURCE, 'payload', 'libraries.txt'))
+        table = [
+            # the app lies below a library's package: its own package comes back out
+            (('com.google.zxing.client.android',
+              ['com.google.zxing.client.android.CaptureActivity', 'androidx.multidex.MultiDexApplication',
+               'com.google.android.gms.common.api.GoogleApiActivity']),
+             ['com.google.zxing.client.android']),
+            # components of the libraries, merged into an app's manifest, stay library code
+            (('com.example.app', ['com.example.app.Main', 'android.support.multidex.MultiDexApplication',
+                                  'com.google.android.gms.common.api.GoogleApiActivity']), []),
+            # an activity deeper in the app's own tree below a library's package
+            (('com.google.zxing', ['com.google.zxing.client.android.Capture']),
+             ['com.google.zxing', 'com.google.zxing.client.android']),
+            (('', ['okhttp3.internal.A']), []),
+        ]
+        for manifest, want in table:
+            self.assertEqual(packagelist.own_packages(manifest, shipped), want, manifest)
+
     def test_list_file(self):
         with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
-            f.write('# libraries\n\nkotlin   # the language\n  okio\n#androidx\norg.apache.\n')
+            f.write('# libraries\n\nkotlin   # the language\n  okio\n#androidx\norg.apache.\n! com.x.own.\n')
         try:
-            self.assertEqual(jad.read_packages(f.name), ['kotlin', 'okio', 'org.apache'])
+            self.assertEqual(jad.read_packages(f.name), ['kotlin', 'okio', 'org.apache', '!com.x.own'])
+            packagelist.write_list(f.name, ['kotlin', 'okio'], ['kotlin.own'])
+            self.assertEqual(jad.read_packages(f.name), ['kotlin', 'okio', '!kotlin.own'])
         finally:
             os.unlink(f.name)
+
+
+class ManifestTest(unittest.TestCase):
+    """The app's package, application and activities from the binary
+    manifest of a real APK, as aapt dump xmltree shows them."""
+
+    def fixture(self, name):
+        path = os.path.join(FIXTURES, name)
+        if not os.path.isfile(path):
+            self.skipTest('missing ' + path)
+        return path
+
+    def test_fixtures(self):
+        table = {
+            'souch.smsbypass_9.apk': ('souch.smsbypass', [
+                'souch.smsbypass.BatteryFacade', 'souch.smsbypass.UI', 'souch.smsbypass.FilterList',
+                'souch.smsbypass.FilterListPicker', 'souch.smsbypass.FilterForm', 'souch.smsbypass.MessageList',
+                'souch.smsbypass.MessageViewer', 'souch.smsbypass.MessageListFilter']),
+            # "FilePicker": a name without a dot is the package's
+            'org.dyndns.fules.ck_20.apk': ('org.dyndns.fules.ck', [
+                'org.dyndns.fules.ck.CompassKeyboardSettings', 'org.dyndns.fules.ck.FilePicker']),
+            # activity-alias and the names inside intent filters are no classes of the app
+            'SystemWebView-repack.apk': ('com.revrobotics.webview', [
+                'org.chromium.android_webview.nonembedded.WebViewApkApplication',
+                'org.chromium.android_webview.devui.MainActivity',
+                'org.chromium.android_webview.nonembedded.LicenseActivity',
+                'com.google.android.gms.common.api.GoogleApiActivity']),
+            # an application without a class of its own; the code's package is not the app's
+            'org.sajeg.fallingblocks_3.apk': ('org.sajeg.fallingblocks', [
+                'com.godot.game.GodotApp', 'org.godotengine.godot.utils.ProcessPhoenix']),
+        }
+        for name, want in table.items():
+            self.assertEqual(appmanifest.read_manifest(self.fixture(name)), want, name)
+
+    def test_damage_never_raises(self):
+        with zipfile.ZipFile(self.fixture('souch.smsbypass_9.apk')) as z:
+            data = z.read('AndroidManifest.xml')
+        for cut in range(0, len(data), 7):
+            package, names = appmanifest.parse_manifest(data[:cut])
+            self.assertIsInstance(package, str)
+        for at in range(8, len(data), 13):
+            for byte in (0x00, 0xFF, 0x7F):
+                broken = data[:at] + bytes([byte]) + data[at + 1:]
+                package, names = appmanifest.parse_manifest(broken)
+                self.assertTrue(all(isinstance(n, str) for n in names))
+        self.assertEqual(appmanifest.read_manifest(__file__), ('', []))
 
     def test_shipped_list(self):
         packages = jad.read_packages(os.path.join(SOURCE, 'payload', 'libraries.txt'))
@@ -384,6 +467,19 @@ class RunTest(unittest.TestCase):
         # the class files stay where they were
         for n in skipped:
             self.assertTrue(os.path.isfile(os.path.join(self.app, n + '.class')))
+        # -i decompiles the rest; the two halves are the whole run's sources
+        r, rest = self.jad(self.app, 'only libraries', '-i' + listing)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn('jad: %d classes outside the library packages left out' % len(kept), r.stdout.splitlines())
+        self.check_progress(r.stdout, skipped)
+        self.assertEqual(java_files(rest), [n + '.java' for n in skipped])
+        _, whole = self.run_app()
+        for half in (dest, rest):
+            _, mismatch, errors = filecmp.cmpfiles(whole, half, java_files(half), shallow=False)
+            self.assertEqual((mismatch, errors), ([], []))
+        r, _ = self.jad(self.app, 'both', '-x' + listing, '-i' + listing)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn('-x and -i exclude each other', r.stderr)
 
     def test_missing_library_list(self):
         r, dest = self.jad(self.sample, 'no list', '-x' + os.path.join(self.work, 'nothing.txt'))
