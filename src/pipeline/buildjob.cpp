@@ -157,6 +157,8 @@ private:
         }
         Colour colour = IsToolFailureRow(row.text) ? colours::Red : colours::None;
         const QRegularExpressionMatch smali = kSmaliError.match(row.text);
+        if (row.text.startsWith(QLatin1String("Could not smali file: ")))
+            colour = colours::Red;
         if (smali.hasMatch()) {
             colour = colours::Red;
             if (m_smaliError.isEmpty()) {
