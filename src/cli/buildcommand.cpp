@@ -106,7 +106,7 @@ public:
         if (progress.isActive()) {
             object = QJsonObject{{QStringLiteral("step"), progress.step},
                                  {QStringLiteral("tool"), progress.name},
-                                 {QStringLiteral("steps"), progress.steps}};
+                                 {QStringLiteral("steps"), progress.stepCount}};
         }
         write(stdout, QJsonDocument(QJsonObject{{QStringLiteral("progress"), object}}).toJson(QJsonDocument::Compact)
                   + '\n');

@@ -182,7 +182,7 @@ private:
         JobProgress now;
         now.step = step;
         now.name = tool;
-        now.steps = m_steps;
+        now.stepCount = m_steps;
         m_host.setProgress(now);
         progress(QStringLiteral(" Step %1 of %2: %3").arg(step).arg(m_steps).arg(tool));
     }
@@ -243,7 +243,8 @@ private:
 
 bool BuildJob::Run::findTools(bool sign, bool needKeytool)
 {
-    QStringList names{QStringLiteral("zipalign")};
+    // apktool b runs aapt from the path when its own copy cannot start.
+    QStringList names{QStringLiteral("aapt"), QStringLiteral("zipalign")};
     if (sign)
         names << QStringLiteral("apksigner");
     if (needKeytool)
@@ -257,6 +258,8 @@ bool BuildJob::Run::findTools(bool sign, bool needKeytool)
                               .arg(name, package),
                           BuildEnd::ToolMissing);
         }
+        if (name == QStringLiteral("aapt"))
+            continue;
         if (name == QStringLiteral("zipalign"))
             m_tools.zipalign = path;
         else if (name == QStringLiteral("apksigner"))

@@ -26,6 +26,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in java-runtime-headless python3 libqt6widgets6 libqscintilla2-qt6 libzip; do
     case $depends in *"$needed"*) ;; *) fail "the package does not depend on $needed: $depends" ;; esac
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in aapt zipalign apksigner; do
+    case $recommends in *"$wanted"*) ;; *) fail "the package does not recommend $wanted: $recommends" ;; esac
+done
 dpkg-deb -x "$deb" "$scratch/root"
 for f in usr/bin/veltrum usr/bin/veltrum-cli usr/share/applications/veltrum.desktop \
          usr/share/metainfo/io.github.veltrum.Veltrum.metainfo.xml \
