@@ -139,42 +139,57 @@ private:
     pipeline::JobProgress m_lastProgress;
 };
 
-// Reads one line from the terminal with its echo off; std::nullopt when
-// standard input is no terminal, or the line could not be read.
-std::optional<QByteArray> promptPassword(const QString &keystore)
+enum class Prompt { Read, NoTerminal, Interrupted };
+
+// Ctrl-C at the prompt must not leave the terminal without its echo: the
+// signal only interrupts the read, and the echo comes back before we leave.
+extern "C" void onPromptSignal(int) {}
+
+// Reads one line from the terminal with its echo off.
+Prompt promptPassword(const QString &keystore, QByteArray *line)
 {
     if (!::isatty(STDIN_FILENO))
-        return std::nullopt;
+        return Prompt::NoTerminal;
+    termios saved = {};
+    if (::tcgetattr(STDIN_FILENO, &saved) != 0)
+        return Prompt::NoTerminal;
     const QByteArray prompt = QStringLiteral("Password of %1: ").arg(keystore).toLocal8Bit();
     std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
     std::fflush(stderr);
-    termios saved = {};
-    if (::tcgetattr(STDIN_FILENO, &saved) != 0)
-        return std::nullopt;
+
+    struct sigaction action = {};
+    action.sa_handler = onPromptSignal; // no SA_RESTART: read() returns EINTR
+    sigemptyset(&action.sa_mask);
+    constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction old[std::size(kSignals)] = {};
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &action, &old[i]);
     termios quiet = saved;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     quiet.c_lflag |= ECHONL;
-    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0)
-        return std::nullopt;
-    QByteArray line;
-    bool ended = false;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+
+    Prompt result = Prompt::Interrupted;
     for (;;) {
         char c = 0;
         const ssize_t got = ::read(STDIN_FILENO, &c, 1);
         if (got <= 0)
             break;
         if (c == '\n') {
-            ended = true;
+            result = Prompt::Read;
             break;
         }
-        line.append(c);
+        line->append(c);
     }
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    if (!ended) {
-        line.fill('\0');
-        return std::nullopt;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &old[i], nullptr);
+    if (result != Prompt::Read) {
+        line->fill('\0');
+        line->clear();
+        std::fputc('\n', stderr);
     }
-    return line;
+    return result;
 }
 
 } // namespace
@@ -237,13 +252,19 @@ int runBuildCommand(const QStringList &args)
         } else if (havePassEnv) {
             key.password = pipeline::KeyPassword::fromEnvironment(parser.value(passEnvOption));
         } else {
-            std::optional<QByteArray> typed = promptPassword(key.keystore);
-            if (!typed)
+            QByteArray typed;
+            switch (promptPassword(key.keystore, &typed)) {
+            case Prompt::NoTerminal:
                 return arguments.usageError(QStringLiteral("the keystore password is asked for on a terminal, and "
                                                            "standard input is none: give --ks-pass-file FILE or "
                                                            "--ks-pass-env VAR"));
-            key.password = pipeline::KeyPassword::fromText(*typed);
-            typed->fill('\0');
+            case Prompt::Interrupted:
+                return 1;
+            case Prompt::Read:
+                break;
+            }
+            key.password = pipeline::KeyPassword::fromText(typed);
+            typed.fill('\0');
         }
         request.key = key;
     } else if (request.sign) {

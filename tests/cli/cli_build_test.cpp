@@ -388,6 +388,50 @@ TEST_F(CliBuildTest, OwnKeyPasswordFromFileOrVariableAndAWrongOne)
     EXPECT_EQ(readBytes(folder + QStringLiteral("-rebuilt.apk")), before);
 }
 
+// With neither password option, the password is asked for on the terminal
+// and read without its echo: it shows nowhere in what the terminal got.
+TEST_F(CliBuildTest, PromptReadsThePasswordWithoutEcho)
+{
+    const QString folder = m_root.filePath(QStringLiteral("app"));
+    ASSERT_TRUE(decode(veltrum::test::fixtureApk(QStringLiteral("com.politedroid_6.apk")), folder));
+    const QByteArray password = "Typed-Pass-5150";
+    const QString keystore = makeKeystore(password);
+    // The program on a pseudo-terminal; the password typed once it asks.
+    const QString terminal = QStringLiteral(R"PY(
+import os, pty, sys
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], sys.argv[1:])
+seen = b''
+while b'Password of' not in seen:
+    seen += os.read(fd, 1024)
+os.write(fd, os.environ['TYPED'].encode() + b'\n')
+while True:
+    try:
+        chunk = os.read(fd, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    seen += chunk
+sys.stdout.buffer.write(seen)
+sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
+)PY");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TYPED"), QString::fromLatin1(password));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("python3"), {QStringLiteral("-c"), terminal, m_cli, QStringLiteral("build"), folder,
+                                              QStringLiteral("--keystore"), keystore, QStringLiteral("--alias"),
+                                              QStringLiteral("release")});
+    ASSERT_TRUE(process.waitForFinished(300000));
+    const QByteArray seen = process.readAll();
+    EXPECT_EQ(process.exitCode(), 0) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("Password of " + QFile::encodeName(keystore) + ": "));
+    EXPECT_FALSE(seen.contains(password)) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("(signed, verified)")) << seen.toStdString();
+}
+
 // A broken smali file: apktool's own file:line row reaches the rows red, and
 // a row of ours names the file by its full path.
 TEST_F(CliBuildTest, BrokenSmaliIsNamedByFileAndLine)
