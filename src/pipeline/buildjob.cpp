@@ -519,6 +519,9 @@ BuildOutcome BuildJob::Run::execute(const BuildRequest &request)
         SigningKey key;
         if (request.key) {
             key = *request.key;
+            // A keystore named relative to the current folder; as an absolute
+            // path it can never be taken for an option.
+            key.keystore = QDir::cleanPath(QDir::current().absoluteFilePath(key.keystore));
         } else {
             key = DebugKey(request.keyFolder, request.debugKeyPassword);
             if (!QFileInfo(key.keystore).isFile()) {
