@@ -281,6 +281,9 @@ bool BuildJob::Run::checkBeforeStart(const BuildRequest &request)
     }
     const UsedFrameworks used = readUsedFrameworks(yml);
     for (const int id : used.ids) {
+        // The platform framework apktool supplies itself when it is missing.
+        if (id == 1)
+            continue;
         const QString file = QString::number(id) + (used.tag.isEmpty() ? QString() : QLatin1Char('-') + used.tag)
             + QStringLiteral(".apk");
         if (!QFileInfo(FrameworkFolder(m_toolFolder) + QLatin1Char('/') + file).isFile()) {
@@ -300,9 +303,8 @@ bool BuildJob::Run::checkBeforeStart(const BuildRequest &request)
         const QString problem = debugKey ? (needKeytool ? KeyPassword::fromText(request.debugKeyPassword).problem()
                                                         : DebugKey(request.keyFolder, request.debugKeyPassword).problem())
                                          : request.key->problem();
-        if (!problem.isEmpty()) {
+        if (!problem.isEmpty())
             return refuse(QStringLiteral("Cannot sign: ") + problem + QLatin1Char('.'), BuildEnd::KeyUnusable);
-        }
     }
     const QFileInfo target(m_outcome.apk);
     if (target.isDir())

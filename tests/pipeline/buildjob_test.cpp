@@ -165,10 +165,12 @@ TEST_F(BuildJobTest, FourStepsThenTheApkTakesItsName)
         EXPECT_FALSE(row.text.contains(QStringLiteral("Pipe-Secret-42")));
 
     // Without signing: two steps, and the closing row says what the APK is.
+    // The APK of the first build is replaced once the host says yes.
     BuildRequest unsigned_ = request();
     unsigned_.sign = false;
-    unsigned_.replaceExisting = true;
+    host.answer = true;
     EXPECT_TRUE(run(unsigned_).succeeded);
+    EXPECT_EQ(host.confirms, QStringList{target() + QStringLiteral(" exists.\nReplace it with the rebuilt APK?")});
     EXPECT_EQ(readBytes(target()), "apk of " + m_folder.toLocal8Bit() + "\n");
     EXPECT_EQ(host.lastRow(), QStringLiteral("Built: ") + target() + QStringLiteral(" (aligned, not signed)"));
     EXPECT_TRUE(host.progress.contains(QStringLiteral("step 2 of 2: zipalign")));
