@@ -67,6 +67,13 @@ name=$(basename "$apk" .apk)
 find "$home/out/OutPut_$name/$name/src" -name '*.java' | grep -q . || fail "no Java sources in $home/out/OutPut_$name"
 [ -d "$home/cache/veltrum/jad" ] || fail "no decompile cache under \$XDG_CACHE_HOME/veltrum"
 
+# The result back to an APK, signed with the debug key made in the per-user data folder.
+in_home "$cli" build "$home/out/OutPut_$name/$name" >"$scratch/build.log" 2>&1 \
+    || { cat "$scratch/build.log" >&2; fail "build exited non-zero"; }
+[ -f "$home/out/OutPut_$name/$name-rebuilt.apk" ] || fail "no $name-rebuilt.apk beside the result"
+key=$home/data/veltrum/Keys/debug.keystore
+[ "$(stat -c %a "$key" 2>/dev/null)" = 600 ] || fail "no debug key of mode 600 at $key"
+
 # The window, as a desktop starts it: a display of its own, no window manager.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
