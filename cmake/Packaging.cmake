@@ -67,7 +67,10 @@ set(CPACK_STRIP_FILES ON)
 # The tools in the embedded payload are Java and Python programs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless | java-runtime-headless, python3")
 # pypy3 runs the dex-to-jar step faster; xdg-utils opens the output folder.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pypy3, xdg-utils")
+# Building a changed app back into an APK needs aapt (apktool b), zipalign
+# and apksigner; decompiling needs none of them, so they are recommended,
+# and a build without one says which is missing before it starts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pypy3, xdg-utils, aapt, zipalign, apksigner")
 include(CPack)
 
 # The installed layout is tested from tests/install.

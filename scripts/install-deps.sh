@@ -8,7 +8,7 @@ build-essential cmake pkg-config
 qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
 libqscintilla2-qt6-dev
 libzip-dev zip unzip libre2-dev ripgrep
-googletest libgtest-dev parallel aapt
+googletest libgtest-dev parallel aapt zipalign apksigner
 default-jre-headless default-jdk-headless
 python3 pypy3 bc
 apktool enjarify procyon-decompiler android-framework-res

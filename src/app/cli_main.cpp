@@ -28,6 +28,7 @@ const SubCommand kCommands[] = {
     {"search", "search DIR [--mask MASK] [--no-subfolders]", veltrum::cli::runSearchCommand, false},
     {"grep", "grep [--regex] [--ignore-case] [--word] [--kind java|smali|res|all] [--json] [--max N] PATTERN [FOLDER...]", veltrum::cli::runGrepCommand, false},
     {"framework", "framework add FILE | list | remove ID", veltrum::cli::runFrameworkCommand, true},
+    {"build", "build FOLDER [--out APK] [--keystore FILE --alias NAME [--ks-pass-file FILE | --ks-pass-env VAR]] [--no-sign] [--force] [--jsonl]", veltrum::cli::runBuildCommand, true},
     {"cache", "cache stats [--json] | clear", veltrum::cli::runCacheCommand, false},
 };
 

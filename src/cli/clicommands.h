@@ -12,5 +12,6 @@ int runSearchCommand(const QStringList &args);
 int runGrepCommand(const QStringList &args);
 int runFrameworkCommand(const QStringList &args);
 int runCacheCommand(const QStringList &args);
+int runBuildCommand(const QStringList &args);
 
 } // namespace veltrum::cli

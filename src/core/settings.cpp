@@ -23,6 +23,8 @@ const QString kNameResourceIds = QStringLiteral("NameResourceIds");
 const QString kMaxExpandedGB = QStringLiteral("MaxExpandedGB");
 const QString kUseCache = QStringLiteral("UseCache");
 const QString kMaxCacheMB = QStringLiteral("MaxCacheMB");
+const QString kSigning = QStringLiteral("Signing");
+const QString kDebugKeyPassword = QStringLiteral("DebugKeyPassword");
 const QString kWindow = QStringLiteral("Window");
 const QString kLeft = QStringLiteral("Left");
 const QString kTop = QStringLiteral("Top");
@@ -87,6 +89,10 @@ Settings Settings::load(const QString &path)
     const int maxCache = ini.readInteger(kOptions, kMaxCacheMB, settings.maxCacheMB);
     if (maxCache >= Settings::MinCacheMB && maxCache <= Settings::MaxCacheMB)
         settings.maxCacheMB = maxCache;
+    // keytool refuses a keystore password shorter than six characters.
+    const QString debugPassword = ini.readString(kSigning, kDebugKeyPassword, settings.debugKeyPassword);
+    if (debugPassword.size() >= 6)
+        settings.debugKeyPassword = debugPassword;
     settings.window = readWindowPlace(ini);
     return settings;
 }

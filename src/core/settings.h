@@ -46,6 +46,10 @@ struct Settings
     int maxCacheMB = 2048;                        // Options/MaxCacheMB
     static constexpr int MinCacheMB = 1;
     static constexpr int MaxCacheMB = 1024 * 1024 * 1024;
+    // The password of the per-user debug key the build job makes and signs
+    // with when no key of the user's own is given. Read, never written: the
+    // INI holds a password only when the user put it there.
+    QString debugKeyPassword = QStringLiteral("android"); // Signing/DebugKeyPassword
     // Nothing when the section is missing or a value of the frame is not a
     // plausible number; the window then opens at its designed place.
     std::optional<WindowPlace> window;            // [Window]

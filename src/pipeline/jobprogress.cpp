@@ -58,11 +58,11 @@ QString JobProgress::text() const
     if (!isActive())
         return place;
     const QString steps = !alongside.isActive()
-        ? QStringLiteral("step %1 of %2: ").arg(step).arg(Steps) + partOf(*this)
+        ? QStringLiteral("step %1 of %2: ").arg(step).arg(stepCount) + partOf(*this)
         : QStringLiteral("steps %1\u2013%2 of %3: ")
                 .arg(qMin(step, alongside.step))
                 .arg(qMax(step, alongside.step))
-                .arg(Steps)
+                .arg(stepCount)
             + partOf(*this) + QStringLiteral(", ") + partOf(alongside);
     return place.isEmpty() ? steps : place + QStringLiteral(", ") + steps;
 }

@@ -26,6 +26,9 @@ struct ToolProgress
 struct JobProgress : ToolProgress
 {
     static constexpr int Steps = 3;
+    // How many steps this kind of run has: the decompile job's three, or
+    // another job's own count (the build job's four).
+    int stepCount = Steps;
 
     // The tool at work alongside the one in front; inactive when none.
     ToolProgress alongside;

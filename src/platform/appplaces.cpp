@@ -71,6 +71,13 @@ QString CacheFolder()
     return xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache/")) + QStringLiteral("veltrum/");
 }
 
+QString KeyFolder()
+{
+    if (IsPortable())
+        return ExecutableFolder() + QStringLiteral("Keys/");
+    return UserDataFolder() + QStringLiteral("Keys/");
+}
+
 QString OutputBaseFor(const QString &toolFolderParent)
 {
     if (QDir::cleanPath(toolFolderParent) == QDir::cleanPath(UserDataFolder()))

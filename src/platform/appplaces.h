@@ -37,6 +37,12 @@ QString UserDataFolder();
 // relative) when installed. Not created here: the cache makes what it uses.
 QString CacheFolder();
 
+// The folder of the signing keys the program makes itself (the debug key),
+// ending in "/": Keys/ beside the executable (portable), Keys/ in the
+// per-user data folder when installed. Not created here: the build job makes
+// it, readable by its owner alone, when it first makes a key.
+QString KeyFolder();
+
 // The folder an empty output field puts results in, for a tool folder parent
 // given by the caller: the home folder (ending in "/") when that parent is the
 // per-user data folder, where nobody looks for results, else the parent itself.

@@ -59,6 +59,13 @@ Settings cache(bool use, int megabytes)
     return s;
 }
 
+Settings debugPassword(const QString &password)
+{
+    Settings s;
+    s.debugKeyPassword = password;
+    return s;
+}
+
 struct LoadCase
 {
     const char *name;
@@ -126,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CacheLimitZero", "[Options]\nMaxCacheMB=0\n", Settings()},
         LoadCase{"CacheLimitWithUnit", "[Options]\nMaxCacheMB=2GB\n", Settings()},
         LoadCase{"CacheLimitAPetabyte", "[Options]\nMaxCacheMB=1073741824\n", cache(true, 1073741824)},
-        LoadCase{"CacheLimitPastAPetabyte", "[Options]\nMaxCacheMB=1073741825\n", Settings()}),
+        LoadCase{"CacheLimitPastAPetabyte", "[Options]\nMaxCacheMB=1073741825\n", Settings()},
+        // The debug key's password: the user's own when keytool would take it.
+        LoadCase{"DebugKeyPassword", "[Signing]\nDebugKeyPassword=s3cret!x\n", debugPassword("s3cret!x")},
+        LoadCase{"DebugKeyPasswordTooShort", "[Signing]\nDebugKeyPassword=abc\n", Settings()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsSave, FirstSaveWritesAllNineKeysInOrder)

@@ -26,6 +26,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in java-runtime-headless python3 libqt6widgets6 libqscintilla2-qt6 libzip; do
     case $depends in *"$needed"*) ;; *) fail "the package does not depend on $needed: $depends" ;; esac
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in aapt zipalign apksigner; do
+    case $recommends in *"$wanted"*) ;; *) fail "the package does not recommend $wanted: $recommends" ;; esac
+done
 dpkg-deb -x "$deb" "$scratch/root"
 for f in usr/bin/veltrum usr/bin/veltrum-cli usr/share/applications/veltrum.desktop \
          usr/share/metainfo/io.github.veltrum.Veltrum.metainfo.xml \
@@ -62,6 +66,13 @@ in_home "$cli" decompile "$apk" --out "$home/out" >"$scratch/decompile.log" 2>&1
 name=$(basename "$apk" .apk)
 find "$home/out/OutPut_$name/$name/src" -name '*.java' | grep -q . || fail "no Java sources in $home/out/OutPut_$name"
 [ -d "$home/cache/veltrum/jad" ] || fail "no decompile cache under \$XDG_CACHE_HOME/veltrum"
+
+# The result back to an APK, signed with the debug key made in the per-user data folder.
+in_home "$cli" build "$home/out/OutPut_$name/$name" >"$scratch/build.log" 2>&1 \
+    || { cat "$scratch/build.log" >&2; fail "build exited non-zero"; }
+[ -f "$home/out/OutPut_$name/$name-rebuilt.apk" ] || fail "no $name-rebuilt.apk beside the result"
+key=$home/data/veltrum/Keys/debug.keystore
+[ "$(stat -c %a "$key" 2>/dev/null)" = 600 ] || fail "no debug key of mode 600 at $key"
 
 # The window, as a desktop starts it: a display of its own, no window manager.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &

@@ -83,6 +83,7 @@ TEST_F(AppPlacesTest, AWritableExecutableFolderKeepsEverythingBesideTheExecutabl
     EXPECT_EQ(platform::ToolFolderParent(), exe);
     EXPECT_EQ(platform::OutputBase(), exe);
     EXPECT_EQ(platform::CacheFolder(), exe + QStringLiteral("Cache/"));
+    EXPECT_EQ(platform::KeyFolder(), exe + QStringLiteral("Keys/"));
     EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("config"))));
     EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("data"))));
     EXPECT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("cache"))));
@@ -141,6 +142,9 @@ TEST_F(AppPlacesTest, AnInstalledOrReadOnlyExecutableFolderUsesTheXdgFoldersAndH
             EXPECT_EQ(platform::CacheFolder(), c.cacheFolder) << label;
             // The cache makes its folder when it first writes, not before.
             EXPECT_FALSE(QFileInfo::exists(c.cacheFolder)) << label;
+            // The debug key lives with the user's data, made when first needed.
+            EXPECT_EQ(platform::KeyFolder(), tools + QStringLiteral("Keys/")) << label;
+            EXPECT_FALSE(QFileInfo::exists(tools + QStringLiteral("Keys"))) << label;
             // Made ready for the first save and the first unpacking.
             EXPECT_TRUE(QFileInfo(QFileInfo(settings).path()).isDir()) << label;
             EXPECT_TRUE(QFileInfo(tools).isDir()) << label;
