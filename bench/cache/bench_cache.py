@@ -17,6 +17,12 @@ Figures (each a ratio to its peer in the same run):
   f  two different apps that carry the same library: the second one's
      classes taken from the cache the first one filled (hit rate), and its
      jad step against --no-cache
+  g  the app's own code first: the time until the row "The app's own code
+     is ready" against the whole run of the program as it was before that
+     order (the same program and tools, with a tool folder that predates
+     it: Data/ without appmanifest.py, which the job takes for an older
+     one), both without the cache                          target <= 0.35
+     and our whole run against that one                   (reported)
 
 Both versions of d come from one apktool round trip of the fixture (decoded
 with -r, built again), the second with one const-string of one class of the
@@ -33,7 +39,8 @@ decompiler keeps a cache, the cached runs equal the uncached ones and the
 table says that the cache did not act.
 
 usage: bench_cache.py --build <build folder> --fixtures <folder of APKs>
-                      [--runs R] [--apk <APK for a to d>] [--keep <folder>]
+                      [--runs R] [--apk <APK for a to d and g>] [--keep <folder>]
+                      [--only LIST]   (comma-separated: cache, own; default both)
 """
 
 import argparse
@@ -56,6 +63,7 @@ PALE_BLUE = 0x00FFD1CF
 JAD_START = 'Start to decode classes to java'
 JAD_END = 'End to decode classes to java'
 HITS = re.compile(r'jad: ([\d,]+) of ([\d,]+) classes from the cache')
+OWN_READY = "The app's own code is ready: "
 CONST_STRING = re.compile(r'^(\s*const-string(?:/jumbo)? [vp]\d+, ")([A-Za-z][^"\\]*)(")$', re.M)
 
 
@@ -95,11 +103,14 @@ class Run:
         if begun is None or ended is None:
             raise SystemExit('bench_cache: %s: no jad step in the rows' % label)
         self.jad = ended - begun
+        # One row for each run of jad: the app's own classes, then the libraries'.
         self.hits = None
         for _, _, text in self.rows:
             m = HITS.search(text)
             if m:
-                self.hits = (int(m.group(1).replace(',', '')), int(m.group(2).replace(',', '')))
+                got, of = self.hits or (0, 0)
+                self.hits = (got + int(m.group(1).replace(',', '')), of + int(m.group(2).replace(',', '')))
+        self.own_ready = next((t for t, _, text in self.rows if text.startswith(OWN_READY)), None)
 
 
 class Bench:
@@ -120,6 +131,11 @@ class Bench:
         # A command that runs the tools unpacks them first; no run pays for that.
         self.run_cli(['framework', 'list'], self.new_cache('unpack'))
         self.data = os.path.join(work, 'data', 'veltrum', 'Data')
+        # The peer of g: the same tools in a folder from before the order.
+        self.before_env = dict(self.base_env, XDG_DATA_HOME=os.path.join(work, 'data-before'))
+        subprocess.run([self.cli, 'framework', 'list'], env=dict(self.before_env, XDG_CACHE_HOME=self.new_cache('x')),
+                       check=True, capture_output=True)
+        os.remove(os.path.join(work, 'data-before', 'veltrum', 'Data', 'appmanifest.py'))
 
     def new_cache(self, label, like=None):
         """A private XDG_CACHE_HOME, empty or a copy of another one (times kept)."""
@@ -138,11 +154,12 @@ class Bench:
         return subprocess.run([self.cli] + args, env=self.env(cache), check=True,
                               capture_output=True, text=True).stdout
 
-    def decompile(self, label, apk, cache, extra=()):
+    def decompile(self, label, apk, cache, extra=(), before=False):
         out = os.path.join(self.work, 'out', '%02d-%s' % (self.count, label.replace(' ', '-')))
         self.count += 1
         os.makedirs(out)
-        return Run(label, self.cli, apk, self.env(cache), out, extra)
+        env = dict(self.before_env, XDG_CACHE_HOME=cache) if before else self.env(cache)
+        return Run(label, self.cli, apk, env, out, extra)
 
     def apktool(self, *a):
         subprocess.run(['java', '-jar', os.path.join(self.data, 'apktool.jar')] + list(a),
@@ -197,6 +214,7 @@ def main():
     parser.add_argument('--apk', help='the app of a to d in place of %s (say, the one '
                         'bench/payload/large_app.py --only build --keep assembles)' % APP)
     parser.add_argument('--keep', help='work in this folder and leave it')
+    parser.add_argument('--only', default='cache,own', help='cache (a to f), own (g), or both')
     args = parser.parse_args()
     for name in (APP, LIBRARY_DONOR) + SHARED_APPS:
         if not os.path.isfile(os.path.join(args.fixtures, name)):
@@ -213,6 +231,42 @@ def main():
 
 
 def measure(args, bench):
+    only = set(args.only.split(','))
+    status = 0
+    if 'cache' in only:
+        status = measure_cache(args, bench)
+    if 'own' in only:
+        status = measure_own_first(args, bench) or status
+    return status
+
+
+def measure_own_first(args, bench):
+    """g: our runs and the peer's taking turns, without the cache."""
+    fixture = args.apk or os.path.join(args.fixtures, APP)
+    ours, peer = [], []
+    for r in range(args.runs):
+        peer.append(bench.decompile('g before the order', fixture, bench.new_cache('g-peer'), ['--no-cache'],
+                                    before=True))
+        ours.append(bench.decompile('g own code first', fixture, bench.new_cache('g'), ['--no-cache']))
+    if any(run.own_ready is None for run in ours):
+        raise SystemExit('bench_cache: g: no row "%s"' % OWN_READY)
+    if any(run.own_ready is not None for run in peer):
+        raise SystemExit('bench_cache: g: the peer ordered the app\'s own code first')
+    whole = median([x.wall for x in peer])
+    ready = median([x.own_ready for x in ours])
+    print('\ng  %s: %s' % (os.path.basename(fixture), next(t for _, _, t in ours[0].rows if t.startswith(OWN_READY))))
+    print('%-42s %9s %9s %7s %8s' % ('figure', 'ours s', 'peer s', 'ratio', 'target'))
+    ratio = ready / whole
+    print('%-42s %9.1f %9.1f %7.2f <= 0.35 %s' % ('g the app\'s own code ready', ready, whole, ratio,
+                                                  'ok' if ratio <= 0.35 else 'MISSED'))
+    ours_whole = median([x.wall for x in ours])
+    print('%-42s %9.1f %9.1f %7.2f' % ('g whole run', ours_whole, whole, ours_whole / whole))
+    same, difference = same_sources(ours[0].sources, peer[0].sources)
+    print('e diff -r %-28s %s' % ('g against the peer', 'identical' if same else 'DIFFERENT\n' + difference))
+    return 0 if same else 1
+
+
+def measure_cache(args, bench):
     t = time.monotonic()
     # d: two versions through one round trip, one string apart.
     fixture = args.apk or os.path.join(args.fixtures, APP)

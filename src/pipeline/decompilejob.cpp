@@ -449,7 +449,12 @@ bool DecompileJob::Run::replace(const QString &staged, const QString &destinatio
 // tree takes the earlier sources along, for jad's to replace as a whole.
 void DecompileJob::Run::installResources(const QString &staged, bool succeeded)
 {
-    if (!mayReplace(staged, m_resources, succeeded))
+    // A tree that holds only the app's own sources, put there by this run
+    // while apktool worked, is no earlier result to keep.
+    const bool onlyOwnCode = m_sourcesNew
+        && QDir(m_resources).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+            == QStringList{QStringLiteral("src")};
+    if (!mayReplace(staged, m_resources, succeeded || onlyOwnCode))
         return;
     const QString step = QStringLiteral("moving the resources");
     const QString earlierSources = m_resources + QStringLiteral("/src");

@@ -846,6 +846,22 @@ TEST_F(DecompileJobTest, AppsOwnCodeIsInPlaceBeforeTheLibrariesJoinIt)
             EXPECT_TRUE(host.rows.back().text.startsWith(QStringLiteral("Done: %1 Java files in ").arg(c.files.size())))
                 << host.rows.back().text.toStdString();
     }
+
+    // apktool fails on a first run after the app's own code is in place:
+    // what it left is kept beside it, as on any first run.
+    QDir(m_out).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(m_out));
+    qputenv("STANDIN_HANG", "");
+    qputenv("STANDIN_FAIL", "apktool");
+    QFile::remove(go);
+    host = RecordingHost();
+    host.onPump = [&](RecordingHost &h) {
+        if (h.anyRowContains(QStringLiteral("The app's own code is ready: ")))
+            writeFile(go, "go");
+    };
+    run(apk(QStringLiteral("game.apk")));
+    EXPECT_TRUE(QFileInfo(m_out + QStringLiteral("/OutPut_game/game/half")).isDir());
+    EXPECT_EQ(javaFiles(), both);
 }
 
 TEST_F(DecompileJobTest, CacheFolderReachesJadAndIsTrimmedAfterIt)
