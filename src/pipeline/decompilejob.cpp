@@ -1269,12 +1269,15 @@ bool DecompileJob::Run::decompileClasses(const DecompileRequest &request, const 
             return false;
     }
     endJadStep(request);
+    // One read of every source for the ids and the failed methods: the
+    // libraries' before they join, or the whole tree when the app's own
+    // sources still wait for theirs.
+    if (libraries && !m_own.unnamed)
+        readSources(produced, m_nameIds);
+    if (libraries)
+        mergeLibrarySources(produced);
     if (m_own.unnamed && m_sourcesNew)
         readSources(m_resources + QStringLiteral("/src"), m_nameIds);
-    if (libraries) {
-        readSources(produced, m_nameIds);
-        mergeLibrarySources(produced);
-    }
     return !m_stop;
 }
 
