@@ -1,4 +1,5 @@
 #include "cli/clicommands.h"
+#include "cli/stopsignals.h"
 
 #include "cli/cliarguments.h"
 #include "core/settings.h"
@@ -29,39 +30,6 @@ using pipeline::OutputLine;
 
 const char kBuildUsage[] =
     "usage: veltrum-cli build FOLDER [--out APK] [--keystore FILE --alias NAME [--ks-pass-file FILE | --ks-pass-env VAR]] [--no-sign] [--force] [--jsonl]\n";
-
-// Ctrl-C, SIGTERM, a closed terminal and a reader gone away stop the build as
-// the Stop button does: the tool's group is ended and no APK is left half-made.
-std::atomic_bool g_stopBuild{false};
-
-extern "C" void onBuildStopSignal(int)
-{
-    g_stopBuild.store(true);
-}
-
-class StopSignals
-{
-public:
-    StopSignals()
-    {
-        struct sigaction action = {};
-        action.sa_handler = onBuildStopSignal;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &action, &m_old[i]);
-    }
-    ~StopSignals()
-    {
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &m_old[i], nullptr);
-    }
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-
-private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-    struct sigaction m_old[std::size(kSignals)] = {};
-};
 
 // Rows on standard output: plain, coloured on a terminal, or one JSON object
 // per row (and per change of progress). The only question, whether to
@@ -277,7 +245,7 @@ int runBuildCommand(const QStringList &args)
                                                    : BuildHost::Format::Plain;
     BuildHost host(format);
     StopSignals stopSignals;
-    pipeline::BuildJob job(host, g_stopBuild);
+    pipeline::BuildJob job(host, StopSignals::flag());
     const pipeline::BuildOutcome outcome = job.run(request);
     if (request.key)
         request.key->password.text.fill('\0');

@@ -1,4 +1,5 @@
 #include "cli/clicommands.h"
+#include "cli/stopsignals.h"
 
 #include "cli/cliarguments.h"
 #include "core/settings.h"
@@ -35,42 +36,6 @@ using pipeline::OutputLine;
 
 const char kDecompileUsage[] =
     "usage: veltrum-cli decompile APK... [--out DIR] [--no-overwrite] [--skip-libraries] [--no-resource-names] [--max-expanded-gb GB] [--no-cache] [--jsonl [--progress]] [--jobs N] [--summary FILE] [--skip-done]\n";
-
-// Ctrl-C and SIGTERM act as the Stop button: the runner sees the flag within
-// a cycle, ends the tool's process group and the job ends with its stop row.
-// A closed terminal (SIGHUP) or a reader that went away (SIGPIPE) stops the
-// same way, rather than killing us and leaving the tool writing on its own.
-std::atomic_bool g_stopDecompile{false};
-static_assert(std::atomic_bool::is_always_lock_free);
-
-extern "C" void onStopSignal(int)
-{
-    g_stopDecompile.store(true);
-}
-
-class StopSignals
-{
-public:
-    StopSignals()
-    {
-        struct sigaction action = {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &action, &m_old[i]);
-    }
-    ~StopSignals()
-    {
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &m_old[i], nullptr);
-    }
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-
-private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-    struct sigaction m_old[std::size(kSignals)] = {};
-};
 
 // One line on a terminal's standard error that says how far the run is,
 // redrawn in place; the rows on standard output pass above it.
@@ -411,7 +376,7 @@ int runDecompileCommand(const QStringList &args)
         }
         ConsoleHost host(format, parser.isSet(progressOption), jobs == 1);
         StopSignals stopSignals;
-        pipeline::DecompileBatch run(std::move(settings), std::move(plan.packages), host, g_stopDecompile,
+        pipeline::DecompileBatch run(std::move(settings), std::move(plan.packages), host, StopSignals::flag(),
                                      summary.get());
         return run.run();
     }
@@ -434,7 +399,7 @@ int runDecompileCommand(const QStringList &args)
 
     ConsoleHost host(format, parser.isSet(progressOption), !child);
     StopSignals stopSignals;
-    pipeline::DecompileJob job(host, g_stopDecompile);
+    pipeline::DecompileJob job(host, StopSignals::flag());
     const pipeline::JobOutcome outcome = job.run(request);
     if (child)
         host.writeObject(pipeline::BatchChildOutcome(outcome, request.apkPath, host.lastRow()));

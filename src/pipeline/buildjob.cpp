@@ -3,6 +3,7 @@
 #include "pipeline/consolerunner.h"
 #include "pipeline/frameworks.h"
 #include "pipeline/jobprogress.h"
+#include "pipeline/jobrows.h"
 #include "pipeline/timestamp.h"
 #include "platform/filemodes.h"
 #include "platform/processgroup.h"
@@ -127,11 +128,12 @@ QString RebuiltApkPath(const QString &folder)
     return clean + QStringLiteral("-rebuilt.apk");
 }
 
-class BuildJob::Run
+class BuildJob::Run : private JobRows
 {
 public:
     Run(JobHost &host, std::atomic_bool &stop, BuildTiming timing)
-        : m_host(host),
+        : JobRows(host),
+          m_host(host),
           m_stop(stop),
           m_runner([this](const OutputLine &row) { toolRow(row); }, [this] { m_host.pump(); }, stop,
                    RunnerTiming{timing.cycle, timing.silenceLimit})
@@ -141,14 +143,6 @@ public:
     BuildOutcome execute(const BuildRequest &request);
 
 private:
-    void add(const OutputLine &row)
-    {
-        m_rows.push_back(row);
-        m_host.appendRow(row);
-    }
-    void add(const QString &text, Colour colour) { add(OutputLine{text, colour}); }
-    void blank() { add(QString(), colours::White); }
-    void progress(const QString &text) { add(TimeStamp() + text, colours::PaleBlue); }
     void toolRow(const OutputLine &row)
     {
         if (row.colour != colours::None) {
@@ -227,7 +221,6 @@ private:
     JobHost &m_host;
     std::atomic_bool &m_stop;
     ConsoleRunner m_runner;
-    std::vector<OutputLine> m_rows;
     BuildOutcome m_outcome;
     QString m_toolFolder;
     QString m_folder;
@@ -419,11 +412,7 @@ BuildOutcome BuildJob::Run::finish(BuildEnd end)
     m_host.fitExtent();
     m_host.stopBanner();
     m_host.setDecompileEnabled(true);
-    QStringList lines;
-    lines.reserve(qsizetype(m_rows.size()));
-    for (const OutputLine &row : m_rows)
-        lines.append(row.text);
-    m_host.setLog(lines);
+    m_host.setLog(lines());
     m_outcome.end = end;
     return m_outcome;
 }

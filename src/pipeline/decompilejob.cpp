@@ -5,6 +5,7 @@
 #include "pipeline/failedmethods.h"
 #include "pipeline/folderholdings.h"
 #include "pipeline/jobprogress.h"
+#include "pipeline/jobrows.h"
 #include "pipeline/locations.h"
 #include "pipeline/resourcenames.h"
 #include "pipeline/splitpackage.h"
@@ -162,11 +163,12 @@ QString failedMethodsPhrase(int methodCount, int files)
 
 // The state of one run: the names it derived once at its start, the rows it
 // has added, which become the log at its end, and the steps that failed.
-class DecompileJob::Run
+class DecompileJob::Run : private JobRows
 {
 public:
     Run(JobHost &host, std::atomic_bool &stop, JobTiming timing)
-        : m_host(host),
+        : JobRows(host),
+          m_host(host),
           m_stop(stop),
           m_timing(timing),
           m_runner([this](const OutputLine &row) { toolRow(row); },
@@ -181,14 +183,6 @@ public:
     JobOutcome execute(const DecompileRequest &request);
 
 private:
-    void add(const OutputLine &row)
-    {
-        m_rows.push_back(row);
-        m_host.appendRow(row);
-    }
-    void add(const QString &text, Colour colour) { add(OutputLine{text, colour}); }
-    void blank() { add(QString(), colours::White); }
-    void progress(const QString &text) { add(TimeStamp() + text, colours::PaleBlue); }
     void toolRow(const OutputLine &row)
     {
         if (row.colour != colours::None) {
@@ -340,7 +334,6 @@ private:
     JobTiming m_timing;
     ConsoleRunner m_runner;
     QElapsedTimer m_clock;
-    std::vector<OutputLine> m_rows;
     QStringList m_failures;
     QString m_lastToolLine;
     RunResult m_lastResult; // of the tool that ran last
@@ -855,11 +848,7 @@ JobOutcome DecompileJob::Run::finish(JobEnd end)
     m_host.fitExtent();
     m_host.stopBanner();
     m_host.setDecompileEnabled(true);
-    QStringList lines;
-    lines.reserve(qsizetype(m_rows.size()));
-    for (const OutputLine &row : m_rows)
-        lines.append(row.text);
-    m_host.setLog(lines);
+    m_host.setLog(lines());
     m_outcome.end = end;
     return m_outcome;
 }
