@@ -48,6 +48,11 @@ QString HelpText()
         QStringLiteral("    for an app built on a vendor's system, which needs that vendor's framework APK."),
         QStringLiteral("    The decompile cache keeps each class's Java, so a class met again (a shared library, the next"),
         QStringLiteral("    version of an app) is not decompiled again; set its size limit or clear it there."),
+        QStringLiteral("11. Changed the decoded folder (a string, the manifest, smali)? \u201CBuild APK...\u201D (\u201CApplication\u201D"),
+        QStringLiteral("    menu, or the button under the found files) makes the last run's folder an APK again"),
+        QStringLiteral("    (or a folder you choose): apktool, zipalign, then apksigner signs and verifies it, into"),
+        QStringLiteral("    <name>-rebuilt.apk beside the folder. It signs with your own debug key, or with the keystore"),
+        QStringLiteral("    named in \u201COptions\u201D; a password typed for it is never saved or shown."),
         QString(),
         QStringLiteral("P.S  !!!!!! A NEW RUN OF THE SAME APK REPLACES ITS OUTPUT DIRECTORY !!!!"),
     };

@@ -149,6 +149,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     m_settingsPath = options.settingsPath;
     m_cacheFolder = options.cacheFolder.isEmpty() ? m_executableFolder + QStringLiteral("Cache/")
                                                   : platform::WithTrailingSlash(options.cacheFolder);
+    m_keyFolder = options.keyFolder.isEmpty() ? platform::KeyFolder() : platform::WithTrailingSlash(options.keyFolder);
     if (m_settingsPath.isEmpty()) {
         // Named after the executable, in the (possibly overridden) executable folder.
         m_settingsPath = core::Settings::pathFor(
@@ -213,6 +214,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     buildPrintCommands();
     buildSearchCommands();
     buildCacheCommands();
+    buildBuildCommands();
     // Files dropped anywhere on the window reach the APK field whole; the
     // field itself would paste a dropped path after its own text.
     setAcceptDrops(true);
@@ -271,6 +273,7 @@ void TForm1::buildMenu()
     Compile1 = menu("Compile1", QStringLiteral("&Application"));
     Compile2 = item(Compile1, "Compile2", QStringLiteral("&DeCompile"));
     DecompileSelected1 = item(Compile1, "DecompileSelected1", QStringLiteral("Decompile &Selected"));
+    BuildApk1 = item(Compile1, "BuildApk1", QStringLiteral("&Build APK..."));
     OpenOutputFolder1 = item(Compile1, "OpenOutputFolder1", QStringLiteral("&Open Output Folder"));
 
     LogFile1 = menu("LogFile1", QStringLiteral("&Log File"));
@@ -366,6 +369,10 @@ void TForm1::buildDecompilePage()
                                      QRect(0, 0, 100, 26));
     DecompileSelectedBtn->setFont(heading);
     Panel22->align(DecompileSelectedBtn, AlignPanel::Align::Bottom);
+    BuildApkBtn = bitButton("BuildApkBtn", Panel22, QStringLiteral("Build APK..."), Glyph::Save,
+                            QStringLiteral("Build the decoded folder back into a signed APK"), QRect(0, 0, 100, 26));
+    BuildApkBtn->setFont(heading);
+    Panel22->align(BuildApkBtn, AlignPanel::Align::Bottom);
     Panel22->align(ListBox2, AlignPanel::Align::Client);
 
     Panel21 = named<AlignPanel>("Panel21", Panel1Row);
