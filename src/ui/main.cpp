@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QProgressBar>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -127,6 +128,24 @@ QWidget *dock(const char *dockName, const char *barName, QWidget *parent, QToolB
     lower = speedButton(lowerName, bar, Glyph::Minimize, QStringLiteral("Minimiz Pan"), 0, 24);
     return d;
 }
+
+// Calls back after each resize of the object it filters.
+class ResizeWatcher : public QObject
+{
+public:
+    ResizeWatcher(QObject *parent, std::function<void()> resized) : QObject(parent), m_resized(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 } // namespace
 
@@ -368,12 +387,22 @@ void TForm1::buildDecompilePage()
                                      Glyph::Decompile, QStringLiteral("Decompile the selected APKs one after another"),
                                      QRect(0, 0, 100, 26));
     DecompileSelectedBtn->setFont(heading);
-    Panel22->align(DecompileSelectedBtn, AlignPanel::Align::Bottom);
-    BuildApkBtn = bitButton("BuildApkBtn", Panel22, QStringLiteral("Build APK..."), Glyph::Save,
-                            QStringLiteral("Build the decoded folder back into a signed APK"), QRect(0, 0, 100, 26));
+    BuildApkBtn = bitButton("BuildApkBtn", Panel22, QStringLiteral("Build APK..."), Glyph::Build,
+                            QStringLiteral("Build the last result (or a decoded folder you choose) back into a signed APK"),
+                            QRect(0, 0, 100, 26));
     BuildApkBtn->setFont(heading);
+    // At the very bottom: Decompile Selected stays next to the list it acts on.
     Panel22->align(BuildApkBtn, AlignPanel::Align::Bottom);
+    Panel22->align(DecompileSelectedBtn, AlignPanel::Align::Bottom);
     Panel22->align(ListBox2, AlignPanel::Align::Client);
+    // With the output pane pushed over it, the list keeps a sliver of
+    // itself, where its buttons would be cut-off scraps of words: they go
+    // until there is room for their picture again.
+    Panel22->installEventFilter(new ResizeWatcher(Panel22, [this] {
+        const bool room = Panel22->width() >= MinFinderButtonWidth;
+        DecompileSelectedBtn->setVisible(room);
+        BuildApkBtn->setVisible(room);
+    }));
 
     Panel21 = named<AlignPanel>("Panel21", Panel1Row);
     Label5 = titleLabel("Label5", QStringLiteral("DeCompile OutPut"), Panel21);

@@ -331,6 +331,8 @@ public:
     // Below this a saved size is taken for garbled; the DeCompile fields and
     // the finder strip still have room at it.
     static constexpr QSize FitMinimum{600, 400};
+    // The APK finder's buttons show only where the list is this wide.
+    static constexpr int MinFinderButtonWidth = 48;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

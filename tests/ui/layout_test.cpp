@@ -279,6 +279,13 @@ TEST_F(WindowTest, PaneTogglesDriveTheSplitters)
     form->ToolbarButton972->click();
     EXPECT_GT(form->Panel21->width(), 523);
     EXPECT_EQ(form->Panel22->width(), 30);
+    // No scraps of the finder's buttons beside a 30-pixel list.
+    EXPECT_FALSE(form->DecompileSelectedBtn->isVisible());
+    EXPECT_FALSE(form->BuildApkBtn->isVisible());
+    form->ToolbarButton971->click();
+    EXPECT_TRUE(form->DecompileSelectedBtn->isVisible());
+    EXPECT_TRUE(form->BuildApkBtn->isVisible());
+    EXPECT_GE(form->BuildApkBtn->width(), form->BuildApkBtn->sizeHint().width());
     form->ToolbarButton973->click();
     EXPECT_EQ(form->SynEdit1->width(), 30);
     form->ToolbarButton974->click();
