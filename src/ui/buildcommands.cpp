@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace veltrum::ui {
