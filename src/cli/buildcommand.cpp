@@ -121,10 +121,6 @@ Prompt promptPassword(const QString &keystore, QByteArray *line)
     termios saved = {};
     if (::tcgetattr(STDIN_FILENO, &saved) != 0)
         return Prompt::NoTerminal;
-    const QByteArray prompt = QStringLiteral("Password of %1: ").arg(keystore).toLocal8Bit();
-    std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
-    std::fflush(stderr);
-
     struct sigaction action = {};
     action.sa_handler = onPromptSignal; // no SA_RESTART: read() returns EINTR
     sigemptyset(&action.sa_mask);
@@ -136,6 +132,12 @@ Prompt promptPassword(const QString &keystore, QByteArray *line)
     quiet.c_lflag &= ~tcflag_t(ECHO);
     quiet.c_lflag |= ECHONL;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    // The prompt only once the echo is off: a password typed the moment it
+    // shows would otherwise be echoed, or thrown away by the flush above
+    // and the read left waiting for good.
+    const QByteArray prompt = QStringLiteral("Password of %1: ").arg(keystore).toLocal8Bit();
+    std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
+    std::fflush(stderr);
 
     Prompt result = Prompt::Interrupted;
     for (;;) {

@@ -25,6 +25,22 @@ const QString kUseCache = QStringLiteral("UseCache");
 const QString kMaxCacheMB = QStringLiteral("MaxCacheMB");
 const QString kSigning = QStringLiteral("Signing");
 const QString kDebugKeyPassword = QStringLiteral("DebugKeyPassword");
+const QString kKeystore = QStringLiteral("Keystore");
+const QString kAlias = QStringLiteral("Alias");
+const QString kPasswordFrom = QStringLiteral("PasswordFrom");
+const QString kPasswordFile = QStringLiteral("PasswordFile");
+const QString kPasswordVariable = QStringLiteral("PasswordVariable");
+
+struct SourceName
+{
+    Settings::PasswordSource source;
+    QString name;
+};
+const SourceName kSourceNames[] = {
+    {Settings::PasswordSource::Ask, QStringLiteral("Ask")},
+    {Settings::PasswordSource::File, QStringLiteral("File")},
+    {Settings::PasswordSource::Environment, QStringLiteral("Environment")},
+};
 const QString kWindow = QStringLiteral("Window");
 const QString kLeft = QStringLiteral("Left");
 const QString kTop = QStringLiteral("Top");
@@ -93,6 +109,14 @@ Settings Settings::load(const QString &path)
     const QString debugPassword = ini.readString(kSigning, kDebugKeyPassword, settings.debugKeyPassword);
     if (debugPassword.size() >= 6)
         settings.debugKeyPassword = debugPassword;
+    settings.keystore = ini.readString(kSigning, kKeystore, QString());
+    settings.keyAlias = ini.readString(kSigning, kAlias, QString());
+    const QString source = ini.readString(kSigning, kPasswordFrom, QString());
+    for (const SourceName &known : kSourceNames)
+        if (source.compare(known.name, Qt::CaseInsensitive) == 0)
+            settings.passwordSource = known.source;
+    settings.passwordFile = ini.readString(kSigning, kPasswordFile, QString());
+    settings.passwordVariable = ini.readString(kSigning, kPasswordVariable, QString());
     settings.window = readWindowPlace(ini);
     return settings;
 }
@@ -113,6 +137,15 @@ platform::IniWriteResult Settings::save(const QString &path) const
     ini->writeBool(kOptions, kNameResourceIds, nameResourceIds);
     ini->writeBool(kOptions, kUseCache, useCache);
     ini->writeString(kOptions, kMaxCacheMB, QString::number(maxCacheMB));
+    if (!keystore.isEmpty() || ini->value(kSigning, kKeystore)) {
+        ini->writeString(kSigning, kKeystore, keystore);
+        ini->writeString(kSigning, kAlias, keyAlias);
+        for (const SourceName &known : kSourceNames)
+            if (known.source == passwordSource)
+                ini->writeString(kSigning, kPasswordFrom, known.name);
+        ini->writeString(kSigning, kPasswordFile, passwordFile);
+        ini->writeString(kSigning, kPasswordVariable, passwordVariable);
+    }
     if (window) {
         const QRect &place = window->place;
         ini->writeString(kWindow, kLeft, QString::number(place.x()));

@@ -50,6 +50,15 @@ struct Settings
     // with when no key of the user's own is given. Read, never written: the
     // INI holds a password only when the user put it there.
     QString debugKeyPassword = QStringLiteral("android"); // Signing/DebugKeyPassword
+    // A key of the user's own to sign rebuilt APKs with; an empty keystore
+    // means the debug key. Where its password comes from is kept, never the
+    // password: a typed one is asked for at each build.
+    enum class PasswordSource { Ask, File, Environment };
+    QString keystore;                             // Signing/Keystore
+    QString keyAlias;                             // Signing/Alias
+    PasswordSource passwordSource = PasswordSource::Ask; // Signing/PasswordFrom: Ask, File or Environment
+    QString passwordFile;                         // Signing/PasswordFile
+    QString passwordVariable;                     // Signing/PasswordVariable
     // Nothing when the section is missing or a value of the frame is not a
     // plausible number; the window then opens at its designed place.
     std::optional<WindowPlace> window;            // [Window]
@@ -62,8 +71,9 @@ struct Settings
 
     // A missing or unreadable file, section or key gives that key's default.
     static Settings load(const QString &path);
-    // Writes all nine keys at once, and the window's place when it is given;
-    // a failure ("Unable to write to <path>") leaves the file as it was.
+    // Writes all nine keys at once, the [Signing] keys once a keystore was
+    // ever chosen (so a file of someone who never signs stays as it was), and
+    // the window's place when it is given; a failure ("Unable to write to <path>") leaves the file as it was.
     [[nodiscard]] platform::IniWriteResult save(const QString &path) const;
 
     bool operator==(const Settings &) const = default;

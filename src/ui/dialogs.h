@@ -50,6 +50,10 @@ public:
     // "Save changes to <file>?" with Save, Discard and Cancel.
     virtual panes::SaveChanges askSaveChanges(QWidget *parent, const QString &fileName) = 0;
 
+    // One line typed with its characters hidden (a keystore's password);
+    // nothing when the user cancels. The text is the caller's to forget.
+    virtual std::optional<QString> password(QWidget *parent, const QString &prompt) = 0;
+
     // A print preview of what paint draws onto printer, the printer it prints
     // on when the user prints from there. Returns once the preview is closed;
     // an error that paint throws closes it and leaves this call.
@@ -71,6 +75,7 @@ public:
     QString existingDirectory(QWidget *parent, const QString &startPath) override;
     QString selectDirectory(QWidget *parent) override;
     panes::SaveChanges askSaveChanges(QWidget *parent, const QString &fileName) override;
+    std::optional<QString> password(QWidget *parent, const QString &prompt) override;
     void printPreview(QWidget *parent, QPrinter &printer, const std::function<void()> &paint) override;
 };
 

@@ -70,6 +70,12 @@ QIcon GlyphIcon(Glyph glyph)
         p.drawRoundedRect(QRectF(1.5, 3.5, 7, 11), 2, 2);
         arrow(p, {9, 9}, {16, 9}, blue);
         break;
+    case Glyph::Build:
+        p.setPen(QPen(grey, 1));
+        p.setBrush(QColor(150, 200, 90));
+        p.drawRoundedRect(QRectF(9.5, 3.5, 7, 11), 2, 2);
+        arrow(p, {1, 9}, {8, 9}, blue);
+        break;
     case Glyph::Stop:
     case Glyph::StopScan:
         p.setPen(QPen(QColor(120, 0, 0), 1));

@@ -8,6 +8,7 @@ namespace veltrum::ui {
 enum class Glyph {
     Decompile, Stop, Transfer, ClearField, Scan, StopScan, Save, Clear, Print, Open,
     ScanAny, ScanProject, Maximize, Minimize, OpenFolder,
+    Build, // Decompile's way back: an arrow into the app
 };
 
 QIcon GlyphIcon(Glyph glyph);

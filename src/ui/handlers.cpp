@@ -178,6 +178,7 @@ void TForm1::wireHandlers()
     route(StopScan1, &QAction::triggered, &TForm1::SpeedButton11Click);
     route(Compile2, &QAction::triggered, &TForm1::Compile2Click);
     route(DecompileSelected1, &QAction::triggered, &TForm1::DecompileSelected1Click);
+    route(BuildApk1, &QAction::triggered, &TForm1::BuildApk1Click);
     route(SaveLogFile1, &QAction::triggered, &TForm1::SaveLogFile1Click);
     route(PrintLogFile1, &QAction::triggered, &TForm1::PrintLogFile1Click);
     route(ClearLogFile1, &QAction::triggered, &TForm1::ClearLogFile1Click);
@@ -190,6 +191,7 @@ void TForm1::wireHandlers()
     bindButton(SpeedButton11, StopScan1);
     bindButton(DisaasmBtn, Compile2);
     bindButton(DecompileSelectedBtn, DecompileSelected1);
+    bindButton(BuildApkBtn, BuildApk1);
     bindButton(SpeedButton7, SaveLogFile1);
     bindButton(SpeedButton9, PrintLogFile1);
     bindButton(SpeedButton8, ClearLogFile1);
@@ -357,6 +359,7 @@ void TForm1::loadSettings()
     m_maxExpandedGB = settings.maxExpandedGB;
     CheckBox5->setChecked(settings.useCache);
     SpinEdit1->setValue(settings.maxCacheMB);
+    loadSigningSettings(settings);
     if (settings.window) {
         m_savedPlace = settings.window->place;
         m_savedMaximized = settings.window->maximized;
@@ -375,6 +378,7 @@ void TForm1::saveSettings()
     settings.nameResourceIds = CheckBox4->isChecked();
     settings.useCache = CheckBox5->isChecked();
     settings.maxCacheMB = SpinEdit1->value();
+    saveSigningSettings(settings);
     settings.window = core::WindowPlace{normalPlace(), isMaximized()};
     const platform::IniWriteResult result = settings.save(m_settingsPath);
     if (!result.ok) {
@@ -600,6 +604,7 @@ void TForm1::JvDirectoryEdit2Change()
                                            [&metrics](const QString &s) { return metrics.horizontalAdvance(s); }));
     Label4->adjustSize();
     m_lastRunFolder.clear();
+    m_lastResultFolder.clear();
     updateCommands();
 }
 
@@ -663,6 +668,9 @@ void TForm1::DisaasmBtnClick()
         pipeline::DecompileRequest request = decompileRequest();
         request.apkPath = JvDirectoryEdit2->path();
         m_lastRunFolder = job.run(request).outputFolder;
+        m_lastResultFolder = m_lastRunFolder.isEmpty()
+            ? QString()
+            : m_lastRunFolder + QLatin1Char('/') + pipeline::ResultFolderName(request.apkPath);
     });
 }
 
@@ -751,6 +759,7 @@ void TForm1::decompileQueue(const QStringList &apks)
         for (auto it = results.rbegin(); it != results.rend(); ++it) {
             if (!it->outputFolder.isEmpty()) {
                 m_lastRunFolder = it->outputFolder;
+                m_lastResultFolder = it->outputFolder + QLatin1Char('/') + pipeline::ResultFolderName(it->apk);
                 break;
             }
         }
@@ -810,6 +819,13 @@ void TForm1::showJobProgress(const pipeline::JobProgress &progress)
 {
     if (!progress.isShown()) {
         ProgressBar1->hide();
+        return;
+    }
+    if (m_progressBySteps) {
+        ProgressBar1->setRange(0, progress.stepCount);
+        ProgressBar1->setValue(qBound(0, progress.step - 1, progress.stepCount));
+        ProgressBar1->setFormat(progress.text());
+        ProgressBar1->show();
         return;
     }
     // An unknown amount shows as a bar that is at work but not how far.
@@ -895,6 +911,7 @@ void TForm1::updateCommands()
     // search can. The stop commands stay live throughout.
     Compile2->setEnabled(m_decompileEnabled && !m_jobRunning);
     DecompileSelected1->setEnabled(m_decompileEnabled && !m_jobRunning && ListBox2->selectionModel()->hasSelection());
+    BuildApk1->setEnabled(m_decompileEnabled && !m_jobRunning);
     StopJob1->setEnabled(m_jobRunning);
     const bool idle = m_scanRunning == 0;
     for (QAction *command : {Scan1, ScanProfectDirecftory1, ScanAnyDirectory1})

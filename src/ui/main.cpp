@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QProgressBar>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -128,6 +129,24 @@ QWidget *dock(const char *dockName, const char *barName, QWidget *parent, QToolB
     return d;
 }
 
+// Calls back after each resize of the object it filters.
+class ResizeWatcher : public QObject
+{
+public:
+    ResizeWatcher(QObject *parent, std::function<void()> resized) : QObject(parent), m_resized(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
 } // namespace
 
 // --- construction -------------------------------------------------------------
@@ -149,6 +168,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     m_settingsPath = options.settingsPath;
     m_cacheFolder = options.cacheFolder.isEmpty() ? m_executableFolder + QStringLiteral("Cache/")
                                                   : platform::WithTrailingSlash(options.cacheFolder);
+    m_keyFolder = options.keyFolder.isEmpty() ? platform::KeyFolder() : platform::WithTrailingSlash(options.keyFolder);
     if (m_settingsPath.isEmpty()) {
         // Named after the executable, in the (possibly overridden) executable folder.
         m_settingsPath = core::Settings::pathFor(
@@ -213,6 +233,7 @@ TForm1::TForm1(const Options &options, QWidget *parent) : QMainWindow(parent)
     buildPrintCommands();
     buildSearchCommands();
     buildCacheCommands();
+    buildBuildCommands();
     // Files dropped anywhere on the window reach the APK field whole; the
     // field itself would paste a dropped path after its own text.
     setAcceptDrops(true);
@@ -271,6 +292,7 @@ void TForm1::buildMenu()
     Compile1 = menu("Compile1", QStringLiteral("&Application"));
     Compile2 = item(Compile1, "Compile2", QStringLiteral("&DeCompile"));
     DecompileSelected1 = item(Compile1, "DecompileSelected1", QStringLiteral("Decompile &Selected"));
+    BuildApk1 = item(Compile1, "BuildApk1", QStringLiteral("&Build APK..."));
     OpenOutputFolder1 = item(Compile1, "OpenOutputFolder1", QStringLiteral("&Open Output Folder"));
 
     LogFile1 = menu("LogFile1", QStringLiteral("&Log File"));
@@ -365,8 +387,22 @@ void TForm1::buildDecompilePage()
                                      Glyph::Decompile, QStringLiteral("Decompile the selected APKs one after another"),
                                      QRect(0, 0, 100, 26));
     DecompileSelectedBtn->setFont(heading);
+    BuildApkBtn = bitButton("BuildApkBtn", Panel22, QStringLiteral("Build APK..."), Glyph::Build,
+                            QStringLiteral("Build the last result (or a decoded folder you choose) back into a signed APK"),
+                            QRect(0, 0, 100, 26));
+    BuildApkBtn->setFont(heading);
+    // At the very bottom: Decompile Selected stays next to the list it acts on.
+    Panel22->align(BuildApkBtn, AlignPanel::Align::Bottom);
     Panel22->align(DecompileSelectedBtn, AlignPanel::Align::Bottom);
     Panel22->align(ListBox2, AlignPanel::Align::Client);
+    // With the output pane pushed over it, the list keeps a sliver of
+    // itself, where its buttons would be cut-off scraps of words: they go
+    // until there is room for their picture again.
+    Panel22->installEventFilter(new ResizeWatcher(Panel22, [this] {
+        const bool room = Panel22->width() >= MinFinderButtonWidth;
+        DecompileSelectedBtn->setVisible(room);
+        BuildApkBtn->setVisible(room);
+    }));
 
     Panel21 = named<AlignPanel>("Panel21", Panel1Row);
     Label5 = titleLabel("Label5", QStringLiteral("DeCompile OutPut"), Panel21);

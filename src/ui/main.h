@@ -16,6 +16,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QProgressBar;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,9 @@ class QsciLexerJavaScript;
 
 class QAbstractButton;
 
+namespace veltrum::core {
+struct Settings;
+}
 namespace veltrum::pipeline {
 struct OutputLine;
 struct JobProgress;
@@ -78,6 +82,8 @@ struct FormOptions
     QString settingsPath;
     // The decompile cache's folder; empty means Cache/ in the executable folder.
     QString cacheFolder;
+    // Where the debug key is made and kept; empty means platform::KeyFolder().
+    QString keyFolder;
     // Boxes and file dialogs; nullptr means the real ones. Not owned.
     Dialogs *dialogs = nullptr;
     // Where the print commands send a pane; empty means the default printer.
@@ -112,6 +118,8 @@ public:
     QAction *Compile2, *OpenOutputFolder1;
     // Decompiles the APK finder's selected rows one after another.
     QAction *DecompileSelected1;
+    // Builds a decoded folder back into a signed APK (buildcommands.cpp).
+    QAction *BuildApk1 = nullptr;
     // Commands reached by their shortcuts alone (see installShortcuts).
     QAction *SaveJava1, *PrintJava1, *StopJob1;
     QAction *SaveLogFile1, *PrintLogFile1, *ClearLogFile1;
@@ -136,6 +144,8 @@ public:
     widgets::OutputPaneView *ListBox2, *ListBox3;
     // Under the APK finder's list: its rows chosen there, decompiled in turn.
     QPushButton *DecompileSelectedBtn;
+    // Under it: Build APK..., the way back from the last result.
+    QPushButton *BuildApkBtn = nullptr;
     widgets::CollapsibleSplitter *JvNetscapeSplitter2;
     QWidget *Dock971, *Toolbar971;
     QToolButton *ToolbarButton972, *ToolbarButton971;
@@ -183,6 +193,23 @@ public:
     QString cacheFolder() const { return m_cacheFolder; }
     // True while the cache is being counted or cleared.
     bool cacheWorkRunning() const;
+
+    // The key rebuilt APKs are signed with (buildcommands.cpp): a keystore
+    // (empty: the per-user debug key), its alias, and where its password
+    // comes from: asked for at each build, a file, or an environment variable.
+    CollapsibleGroupBox *JvgGroupBox3 = nullptr;
+    QLabel *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr;
+    PathEdit *JvFilenameEdit1 = nullptr; // the keystore
+    QLineEdit *Edit2 = nullptr;          // the alias
+    QComboBox *ComboBox1 = nullptr;      // the password's source, in Settings::PasswordSource's order
+    PathEdit *JvFilenameEdit2 = nullptr; // the password file
+    QLineEdit *Edit3 = nullptr;          // the environment variable's name
+    void BuildApk1Click();
+    // The folder Build APK builds without asking: the decoded <name>/ of
+    // the last run's result (or of the result the fields name), when it
+    // holds apktool.yml; else empty, and the folder dialog asks.
+    QString buildFolderDefault() const;
+    QString keyFolder() const { return m_keyFolder; }
 
     // --- text search (searchcommands.cpp) ------------------------------------
     // Page "Search", after "Java Editor"; its command sits in "Scan For Java".
@@ -304,6 +331,8 @@ public:
     // Below this a saved size is taken for garbled; the DeCompile fields and
     // the finder strip still have room at it.
     static constexpr QSize FitMinimum{600, 400};
+    // The APK finder's buttons show only where the list is this wide.
+    static constexpr int MinFinderButtonWidth = 48;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -337,6 +366,13 @@ private:
     void stepSearchHit(bool forward);
     // The Options page's cache group and its handlers.
     void buildCacheCommands();
+    // The Options page's signing group, Build APK's menu item and button.
+    void buildBuildCommands();
+    // Shows the password row that fits the chosen source; the key's rows
+    // are off while the debug key signs.
+    void updateSigningControls();
+    void loadSigningSettings(const core::Settings &settings);
+    void saveSigningSettings(core::Settings &settings) const;
     // Counts the cache in a worker thread, having emptied it first when
     // asked to, and shows the count; the Clear button is off meanwhile.
     void startCacheWork(bool clearFirst);
@@ -395,6 +431,9 @@ private:
     std::atomic_bool m_stopDecompile{false};
     std::atomic_bool m_stopScan{false};
     bool m_jobRunning = false;
+    // The build's tools report no amount of their own: the bar shows the
+    // steps behind it.
+    bool m_progressBySteps = false;
     // What the job last asked for; a running job keeps DeCompile off regardless.
     bool m_decompileEnabled = true;
     int m_scanRunning = 0;
@@ -416,6 +455,11 @@ private:
     std::function<bool(const QUrl &)> m_openUrl;
     // Set when a run ends; the fields' next change forgets it.
     QString m_lastRunFolder;
+    // The decoded <name>/ of that run's result (of a queue's last package).
+    QString m_lastResultFolder;
+    QString m_keyFolder;
+    // Settings/DebugKeyPassword, read at start.
+    QString m_debugKeyPassword;
     // The folder the Java finder last scanned (the search's second choice).
     QString m_javaFinderFolder;
     qint64 m_maxExpandedGB = 8; // from the settings file only; no control shows it

@@ -66,6 +66,18 @@ Settings debugPassword(const QString &password)
     return s;
 }
 
+Settings signing(QString keystore, QString alias, Settings::PasswordSource source, QString file = {},
+                 QString variable = {})
+{
+    Settings s;
+    s.keystore = std::move(keystore);
+    s.keyAlias = std::move(alias);
+    s.passwordSource = source;
+    s.passwordFile = std::move(file);
+    s.passwordVariable = std::move(variable);
+    return s;
+}
+
 struct LoadCase
 {
     const char *name;
@@ -136,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CacheLimitPastAPetabyte", "[Options]\nMaxCacheMB=1073741825\n", Settings()},
         // The debug key's password: the user's own when keytool would take it.
         LoadCase{"DebugKeyPassword", "[Signing]\nDebugKeyPassword=s3cret!x\n", debugPassword("s3cret!x")},
-        LoadCase{"DebugKeyPasswordTooShort", "[Signing]\nDebugKeyPassword=abc\n", Settings()}),
+        LoadCase{"DebugKeyPasswordTooShort", "[Signing]\nDebugKeyPassword=abc\n", Settings()},
+        // A key of the user's own, and where its password comes from.
+        LoadCase{"OwnKey",
+                 "[Signing]\nKeystore=/keys/release.p12\nAlias=release\nPasswordFrom=environment\n"
+                 "PasswordFile=/keys/pass.txt\nPasswordVariable=KS_PASS\n",
+                 signing("/keys/release.p12", "release", Settings::PasswordSource::Environment, "/keys/pass.txt",
+                         "KS_PASS")},
+        LoadCase{"UnknownPasswordSourceAsks", "[Signing]\nKeystore=/k.jks\nPasswordFrom=Typed\n",
+                 signing("/k.jks", "", Settings::PasswordSource::Ask)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsSave, FirstSaveWritesAllNineKeysInOrder)
@@ -169,6 +189,33 @@ TEST(SettingsSave, WindowPlaceGoesToASectionOfItsOwnAfterTheOthers)
     // A later save without a place leaves the section as it stands.
     ASSERT_TRUE(make("/out", "", "/scan", true, true).save(path).ok);
     EXPECT_EQ(Settings::load(path).window, settings.window);
+}
+
+// A file of someone who never signs gets no [Signing] section (see the
+// saves above); once a keystore was chosen, emptying it is saved too.
+TEST(SettingsSave, SigningKeysOnceAKeystoreWasChosen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("veltrum.ini");
+    writeBytes(path, "[Signing]\nDebugKeyPassword=s3cret!x\n");
+    const Settings own = signing("/keys/release.p12", "release", Settings::PasswordSource::File, "/keys/pass.txt");
+    ASSERT_TRUE(own.save(path).ok);
+    EXPECT_EQ(readBytes(path), "[Signing]\nDebugKeyPassword=s3cret!x\nKeystore=/keys/release.p12\nAlias=release\n"
+                               "PasswordFrom=File\nPasswordFile=/keys/pass.txt\nPasswordVariable=\n\n"
+                               "[Directories]\nOutPut=\nPROJECT=\nLastScan="
+                                   + QDir::homePath().toUtf8()
+                                   + "\n\n[Options]\nSubDirScan=1\nOverWriteDir=1\nDecompileLibraries=1\n"
+                                     "NameResourceIds=1\nUseCache=1\nMaxCacheMB=2048\n");
+    Settings loaded = own;
+    loaded.debugKeyPassword = QStringLiteral("s3cret!x");
+    EXPECT_EQ(Settings::load(path), loaded);
+
+    ASSERT_TRUE(Settings().save(path).ok);
+    const Settings cleared = Settings::load(path);
+    EXPECT_EQ(cleared.keystore, QString());
+    EXPECT_EQ(cleared.keyAlias, QString());
+    EXPECT_EQ(cleared.passwordSource, Settings::PasswordSource::Ask);
+    EXPECT_EQ(cleared.debugKeyPassword, QStringLiteral("s3cret!x")) << "the debug key's password is never written";
 }
 
 TEST(SettingsSave, OtherSectionsAndKeysSurviveUnchanged)

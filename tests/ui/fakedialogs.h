@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace veltrum::test {
 
@@ -56,13 +57,27 @@ public:
         saveFilters << request.nameFilters;
         return saveAnswer;
     }
-    QString existingDirectory(QWidget *, const QString &) override { return directoryAnswer; }
+    QString existingDirectory(QWidget *, const QString &startPath) override
+    {
+        directoryStarts << startPath;
+        return directoryAnswer;
+    }
+    QStringList directoryStarts;
     QString selectDirectory(QWidget *) override { return selectAnswer; }
     panes::SaveChanges askSaveChanges(QWidget *, const QString &fileName) override
     {
         saveQuestions << fileName;
         return saveChangesAnswer;
     }
+
+    // Nothing: the user cancels.
+    std::optional<QString> password(QWidget *, const QString &prompt) override
+    {
+        passwordPrompts << prompt;
+        return passwordAnswer;
+    }
+    QStringList passwordPrompts;
+    std::optional<QString> passwordAnswer;
 
     // With a file name, the preview's drawing goes into that PDF file.
     void printPreview(QWidget *, QPrinter &printer, const std::function<void()> &paint) override

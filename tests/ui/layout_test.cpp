@@ -227,7 +227,7 @@ TEST_F(WindowTest, HelpTextIsTrueOfThisProgram)
         if (step.hasMatch())
             numbers << step.captured(1);
     }
-    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
     // The keys it names are the window's own.
     EXPECT_EQ(form->Compile2->shortcuts().value(0), QKeySequence(Qt::Key_F5));
     EXPECT_TRUE(text.contains(QStringLiteral("(or F5, or Ctrl+D)")));
@@ -279,6 +279,13 @@ TEST_F(WindowTest, PaneTogglesDriveTheSplitters)
     form->ToolbarButton972->click();
     EXPECT_GT(form->Panel21->width(), 523);
     EXPECT_EQ(form->Panel22->width(), 30);
+    // No scraps of the finder's buttons beside a 30-pixel list.
+    EXPECT_FALSE(form->DecompileSelectedBtn->isVisible());
+    EXPECT_FALSE(form->BuildApkBtn->isVisible());
+    form->ToolbarButton971->click();
+    EXPECT_TRUE(form->DecompileSelectedBtn->isVisible());
+    EXPECT_TRUE(form->BuildApkBtn->isVisible());
+    EXPECT_GE(form->BuildApkBtn->width(), form->BuildApkBtn->sizeHint().width());
     form->ToolbarButton973->click();
     EXPECT_EQ(form->SynEdit1->width(), 30);
     form->ToolbarButton974->click();
@@ -312,7 +319,8 @@ TEST_F(WindowTest, DesignedPlaceBandsAndMenu)
          {"ScanProfectDirecftory1=Scan Project Directory", "ScanAnyDirectory1=Scan Any Directory", "N2=",
           "StopScan1=Stop Scan", "N3=", "SearchText1=Search Text..."}},
         {"Compile1", "Application",
-         {"Compile2=DeCompile", "DecompileSelected1=Decompile Selected", "OpenOutputFolder1=Open Output Folder"}},
+         {"Compile2=DeCompile", "DecompileSelected1=Decompile Selected", "BuildApk1=Build APK...",
+          "OpenOutputFolder1=Open Output Folder"}},
         {"LogFile1", "Log File",
          {"SaveLogFile1=Save Log File", "PrintLogFile1=Print Log File", "SaveLogPdf1=Save Log as PDF...",
           "PreviewLog1=Print Preview Log...", "ClearLogFile1=Clear Log File"}},
