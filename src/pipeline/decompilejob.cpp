@@ -376,6 +376,7 @@ private:
         std::unique_ptr<BackgroundTool> jad; // at work on it, beside the tool in front
         bool taken = false;    // its sources went their way (put in place, or refused)
         bool decompiled = false;
+        int files = 0;         // the sources it put in place
         bool unnamed = false;  // put in place before apktool's resource table was
         bool advancing = false;
     } m_own;
@@ -1207,9 +1208,10 @@ void DecompileJob::Run::installOwnCode(bool decompiled)
     else
         readSources(produced, m_nameIds);
     installProduced(produced, decompiled);
+    m_own.files = countJavaFiles(m_resources + QStringLiteral("/src"));
     if (m_sourcesNew) {
         add(QStringLiteral("The app's own code is ready: %1 files in %2 s")
-                .arg(countJavaFiles(m_resources + QStringLiteral("/src")))
+                .arg(m_own.files)
                 .arg(m_clock.elapsed() / 1000),
             colours::PaleGreen);
     }
@@ -1239,10 +1241,13 @@ bool DecompileJob::Run::decompileClasses(const DecompileRequest &request, const 
         installProduced(produced, decompiled);
         return !m_stop;
     }
-    if (m_own.jad) {
+    if (m_own.taken) {
+        m_step->countEarlierRun(m_own.files);
+        publishProgress();
+    } else if (m_own.jad) {
         if (!takeOwnCode())
             return false;
-    } else if (!m_own.taken) {
+    } else {
         bool decompiled = false;
         if (!runJad(m_own.folder + QStringLiteral("/src"), QStringLiteral("-x") + libraryList(), classes,
                     &decompiled))

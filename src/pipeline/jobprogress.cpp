@@ -97,6 +97,12 @@ void StepProgress::startAnotherRun()
     m_countsCached = false;
 }
 
+void StepProgress::countEarlierRun(qint64 done)
+{
+    m_doneBefore += done;
+    m_totalBefore += done;
+}
+
 ToolProgress StepProgress::progress() const
 {
     ToolProgress progress = m_progress;

@@ -67,6 +67,9 @@ public:
     // The tool runs again within the same step (jad on the libraries after
     // the app's own classes): what it reports adds to what it did before.
     void startAnotherRun();
+    // A run of the tool that was done before the step began (jad on the
+    // app's own classes, beside the tools before it): count of its work.
+    void countEarlierRun(qint64 done);
 
     ToolProgress progress() const;
 
