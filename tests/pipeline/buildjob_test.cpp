@@ -3,6 +3,7 @@
 // The real tools run in tests/cli/cli_build_test.cpp.
 #include "pipeline/buildjob.h"
 
+#include "support/buildstandins.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -23,30 +24,15 @@ using namespace std::chrono_literals;
 using veltrum::test::readBytes;
 using veltrum::test::writeBytes;
 
-// Each stand-in does what its tool does to the files; STANDIN_HANG names a
-// step that sleeps instead (its pid in <step>.pid).
-const QByteArray kHang = R"SH(
-hang() { case ,$STANDIN_HANG, in *,$1,*) echo $$ > "$STANDIN/$1.pid"; echo "$1 at work"; exec sleep 60 ;; esac; }
-)SH";
-const QByteArray kJava = kHang + R"SH(
+// apktool b writes the APK named by -o; the other tools' stand-ins are shared
+// with the window's build tests.
+const QByteArray kJava = veltrum::test::kBuildStandInHang + R"SH(
 hang apktool
 while [ $# -gt 1 ]; do [ "$1" = -o ] && out=$2; shift; done
 echo "I: Built apk into: $out"; printf 'apk of %s\n' "$1" > "$out"
 )SH";
-const QByteArray kZipalign = kHang + R"SH(
-hang zipalign
-cp "$4" "$5"
-)SH";
-const QByteArray kApksigner = kHang + R"SH(
-if [ "$1" = verify ]; then hang verify; echo Verifies; exit 0; fi
-hang sign
-printf '%s\n' "$*" > "$STANDIN/sign.args"
-while [ $# -gt 1 ]; do
-    case $1 in --ks-pass) case $2 in file:*) cp "${2#file:}" "$STANDIN/pass.seen" ;; esac ;; --out) out=$2 ;; esac
-    shift
-done
-printf 'signed ' > "$out"; cat "$1" >> "$out"
-)SH";
+const QByteArray &kZipalign = veltrum::test::kZipalignStandIn;
+const QByteArray &kApksigner = veltrum::test::kApksignerStandIn;
 
 class RecordingHost : public JobHost
 {

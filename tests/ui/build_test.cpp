@@ -4,6 +4,7 @@
 // build and sign in tests/cli/cli_build_test.cpp.
 #include "fakedialogs.h"
 
+#include "support/buildstandins.h"
 #include "support/testfiles.h"
 #include "support/zipcraft.h"
 
@@ -38,13 +39,9 @@ using veltrum::test::writeBytes;
 using veltrum::test::writeScript;
 using veltrum::ui::TForm1;
 
-// STANDIN_HANG names a step that sleeps instead of working, saying so in a row.
-const QByteArray kHang = R"SH(
-hang() { case ,$STANDIN_HANG, in *,$1,*) echo "$1 at work"; exec sleep 60 ;; esac; }
-)SH";
 // apktool: decoding writes the folder with its apktool.yml; building writes
 // the APK named by -o.
-const QByteArray kJava = kHang + R"SH(
+const QByteArray kJava = veltrum::test::kBuildStandInHang + R"SH(
 case " $* " in
 *" b -f "*)
     hang apktool
@@ -57,16 +54,8 @@ case " $* " in
     echo apktool done ;;
 esac
 )SH";
-const QByteArray kZipalign = kHang + "hang zipalign\ncp \"$4\" \"$5\"\n";
-const QByteArray kApksigner = kHang + R"SH(
-if [ "$1" = verify ]; then hang verify; echo Verifies; exit 0; fi
-printf '%s\n' "$*" > "$STANDIN/sign.args"
-while [ $# -gt 1 ]; do
-    case $1 in --ks-pass) case $2 in file:*) cp "${2#file:}" "$STANDIN/pass.seen" ;; esac ;; --out) out=$2 ;; esac
-    shift
-done
-printf 'signed ' > "$out"; cat "$1" >> "$out"
-)SH";
+const QByteArray &kZipalign = veltrum::test::kZipalignStandIn;
+const QByteArray &kApksigner = veltrum::test::kApksignerStandIn;
 
 class BuildFromWindow : public ::testing::Test
 {
