@@ -28,7 +28,7 @@ MODE_EXEC = 0o100755
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAUNCHERS = ("dex2jar.sh", "jad", "jad.py")
 # Data files beside the launchers.
-DATA_FILES = ("libraries.txt", "packagelist.py", "jadcache.py", "appmanifest.py")
+DATA_FILES = ("libraries.txt", "packagelist.py", "entrystore.py", "jadcache.py", "appmanifest.py")
 # Our driver for Procyon (jad.py runs it): payload/jaddriver/, compiled here.
 DRIVER_DIR = os.path.join(HERE, "jaddriver")
 DRIVER_MAIN = "org.veltrum.jad.Driver"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# dex2jar.sh [-x<listfile>] [-l<listfile>] [-e<folder>] <file.apk|file.dex>
+# dex2jar.sh [-x<listfile>] [-l<listfile>] [-e<folder>] [-c<folder>] <file.apk|file.dex>
 # Writes <folder of the input>/<name without its last extension>_dex2jar.jar
 # with the Java classes of every classes*.dex in the input, using enjarify
 # from lib/ beside this script (under PyPy when there, which is several times
@@ -18,6 +18,10 @@
 # <folder>/libraries.txt the list with the manifest's exceptions, and a line
 # says so, before the libraries are translated, so that the decompiler can
 # start on the app's own code.
+# With -c, translated classes come from the cache in <folder> (made when
+# missing) where it holds them, and the others are kept there
+# (enjarify/classcache.py says what a class's key covers); a line says how
+# many came from it.
 
 prog=dex2jar.sh
 
@@ -27,6 +31,7 @@ here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd) || exit 1
 fast=
 libraries=
 early=
+cache=
 readable_list() {
     case $1 in /*) list=$1 ;; *) list=$(pwd)/$1 ;; esac
     if [ ! -r "$list" ] || [ -d "$list" ]; then
@@ -53,12 +58,17 @@ while [ "$#" -ge 2 ]; do
             fi
             early=--own-first=$early
             ;;
+        -c?*)
+            cache=${1#-c}
+            case $cache in /*) ;; *) cache=$(pwd)/$cache ;; esac
+            cache=--cache=$cache
+            ;;
         *) break ;;
     esac
     shift
 done
 if [ "$#" -ne 1 ] || [ -z "$1" ]; then
-    echo "usage: $prog [-x<listfile>] [-l<listfile>] [-e<folder>] <file.apk>" >&2
+    echo "usage: $prog [-x<listfile>] [-l<listfile>] [-e<folder>] [-c<folder>] <file.apk>" >&2
     exit 2
 fi
 
@@ -157,7 +167,7 @@ fi
 # enjarify opens its output before it converts anything: a stop in between
 # would leave an empty jar where an earlier run's whole one was.
 part=$(mktemp "$dir/.${base}_dex2jar.jar.XXXXXX") || exit 1
-"$python" -u -O -m enjarify.main --force ${fast:+"$fast"} ${libraries:+"$libraries"} ${early:+"$early"} \
+"$python" -u -O -m enjarify.main --force ${fast:+"$fast"} ${libraries:+"$libraries"} ${early:+"$early"} ${cache:+"$cache"} \
     "--output=$part" -- "$source"
 status=$?
 # 3: some classes or dex files could not be read or translated (enjarify

@@ -626,7 +626,7 @@ class Runner:
 # ---------------------------------------------------------------- the cache
 
 # What the keys take of the payload when the tool folder has no stamp.
-PAYLOAD_FILES = ('jad.py', 'jadcache.py', os.path.join('lib', 'veltrum-jad.jar'),
+PAYLOAD_FILES = ('jad.py', 'jadcache.py', 'entrystore.py', os.path.join('lib', 'veltrum-jad.jar'),
                  os.path.join('lib', 'procyon.jar'))
 
 

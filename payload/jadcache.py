@@ -7,29 +7,22 @@ parts and why each is there).  Most classes are byte-identical between two
 versions of an app or between apps sharing libraries: they come from the
 cache, and only the others are decompiled.
 
-Entries: <folder>/<first 2 hex of the key>/<other 62 hex>.  Each is
-MAGIC, the SHA-256 of the body, the body; a reader that finds the header
-wrong or the hash not matching (a truncated or damaged file) takes it for a
-miss and removes it.  Written under <folder>/tmp/ and renamed into place, so
-no reader sees half an entry and two runs that write one key at once each
-leave a whole one.  A hit sets the entry's time stamp to now: the program
-evicts the least recently used by it, and may remove entries at any moment
-(a vanished entry is a miss).
+The entries are kept as entrystore.py keeps them (its docstring gives the
+layout, the checks on reading and the rules for writers and eviction).
 """
 
 import hashlib
 import os
 import re
 import struct
-import time
+
+import entrystore
+from entrystore import TMP, lp as _lp, split as _split  # noqa: F401 (the tests read entries)
 
 # Bumped whenever what a key covers or the entry layout changes: old entries
 # then simply stop being found.
 FORMAT = 1
 MAGIC = b'VELTRUM-JAD-CACHE\x00\x01\n'
-TMP = 'tmp'
-# Temporary files of a run that ended midway are removed after this long.
-STALE_TMP_SECONDS = 3600
 
 ACC_SYNTHETIC = 0x1000
 ACC_BRIDGE = 0x0040
@@ -41,11 +34,6 @@ _DESCRIPTOR_START = (b'(', b'L', b'[', b'<')
 
 class BadClass(Exception):
     pass
-
-
-def _lp(parts):
-    """Parts joined so that no two different lists give the same bytes."""
-    return b''.join(struct.pack('>I', len(p)) + p for p in parts)
 
 
 def _h(*parts):
@@ -447,106 +435,35 @@ def identity(tool_folder, java, java_options, files):
 
 # ---------------------------------------------------------------- entries
 
-def _body(key, name, source, rows, run_rows):
-    parts = [key.encode('ascii'), name.encode('utf-8'), source,
-             _lp([r.encode('utf-8') for r in rows]), _lp([r.encode('utf-8') for r in run_rows])]
-    return _lp(parts)
-
-
-def _split(data):
-    parts = []
-    pos = 0
-    while pos < len(data):
-        n = struct.unpack_from('>I', data, pos)[0]
-        pos += 4
-        if pos + n > len(data):
-            raise ValueError('truncated')
-        parts.append(data[pos:pos + n])
-        pos += n
-    return parts
-
-
 class Cache:
+    """jad's entries: the source, the rows jad printed about the class and
+    those of its run, in an entrystore.Store."""
+
     def __init__(self, folder):
+        self.store = entrystore.Store(folder, MAGIC)
         self.folder = folder
-        self.tmp = os.path.join(folder, TMP)
-        self.serial = 0
 
     def path(self, key):
-        return os.path.join(self.folder, key[:2], key[2:])
+        return self.store.path(key)
 
     def prepare(self):
-        """Makes the folder (raises OSError when it cannot be) and removes
-        temporary files an interrupted run left behind."""
-        os.makedirs(self.tmp, exist_ok=True)
-        now = time.time()
-        try:
-            with os.scandir(self.tmp) as it:
-                for e in it:
-                    try:
-                        if now - e.stat(follow_symlinks=False).st_mtime > STALE_TMP_SECONDS:
-                            os.unlink(e.path)
-                    except OSError:
-                        pass
-        except OSError:
-            pass
+        self.store.prepare()
 
     def get(self, key, name):
         """(source bytes, rows, run rows) of the entry, or None: absent,
         damaged (then removed) or not this class's."""
-        path = self.path(key)
-        try:
-            with open(path, 'rb') as f:
-                data = f.read()
-        except OSError:
-            return None
-        entry = None
-        head = len(MAGIC) + 32
-        if data[:len(MAGIC)] == MAGIC and len(data) >= head \
-                and hashlib.sha256(data[head:]).digest() == data[len(MAGIC):head]:
+        parts = self.store.get(key, name)
+        if parts is not None and len(parts) == 3:
             try:
-                k, n, source, rows, run_rows = _split(data[head:])
-                if k == key.encode('ascii') and n == name.encode('utf-8'):
-                    entry = (source, [r.decode('utf-8') for r in _split(rows)],
-                             [r.decode('utf-8') for r in _split(run_rows)])
-            except (ValueError, struct.error, UnicodeDecodeError):
-                entry = None
-        if entry is None:
-            try:
-                os.unlink(path)
-            except OSError:
+                return (parts[0], [r.decode('utf-8') for r in _split(parts[1])],
+                        [r.decode('utf-8') for r in _split(parts[2])])
+            except (ValueError, UnicodeDecodeError):
                 pass
-            return None
-        try:
-            os.utime(path)
-        except OSError:
-            pass        # evicted meanwhile: the text read stays good
-        return entry
+        if parts is not None:
+            self.store.drop(key)
+        return None
 
     def put(self, key, name, source, rows, run_rows):
         """Stores an entry; False when it could not be written."""
-        body = _body(key, name, source, rows, run_rows)
-        data = MAGIC + hashlib.sha256(body).digest() + body
-        self.serial += 1
-        tmp = os.path.join(self.tmp, '%d-%d-%s' % (os.getpid(), self.serial, os.urandom(6).hex()))
-        try:
-            fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
-            try:
-                with os.fdopen(fd, 'wb') as f:
-                    f.write(data)
-            except BaseException:
-                os.unlink(tmp)
-                raise
-            target = self.path(key)
-            try:
-                os.replace(tmp, target)
-            except FileNotFoundError:
-                os.makedirs(os.path.dirname(target), exist_ok=True)
-                os.replace(tmp, target)
-            return True
-        except OSError:
-            try:
-                os.unlink(tmp)
-            except OSError:
-                pass
-            return False
+        return self.store.put(key, name, [source, _lp([r.encode('utf-8') for r in rows]),
+                                          _lp([r.encode('utf-8') for r in run_rows])])

@@ -23,8 +23,10 @@ namespace veltrum::pipeline {
 
 namespace {
 
-// The layout jad writes (payload/jad.py): jad/<2 hex>/<62 hex>, jad/tmp/.
+// The layout jad and dex2jar write (payload/entrystore.py), each in a
+// folder of its own: <tool>/<2 hex>/<62 hex>, <tool>/tmp/.
 const std::string kJad = "jad";
+const std::string kDex2jar = "dex2jar";
 const std::string kTemporary = "tmp";
 constexpr size_t kShardLength = 2;
 constexpr size_t kEntryLength = 62;
@@ -98,12 +100,13 @@ bool isHexName(const std::string &name, size_t length)
 }
 
 enum class Kind { Entry, Temporary, Other };
-enum class Place { Root, Jad, Shard, Temporary, Elsewhere };
+enum class Place { Root, Tool, Shard, Temporary, Elsewhere };
 
 struct File
 {
     Kind kind;
-    std::string folder; // below jad/: the 2-hex folder, or tmp
+    std::string tool;   // jad or dex2jar
+    std::string folder; // below the tool's folder: the 2-hex folder, or tmp
     std::string name;
     qint64 size;
     timespec modified;
@@ -120,7 +123,8 @@ bool sameTime(const timespec &a, const timespec &b)
 }
 
 // Every regular file below folder, each marked with what it is by where it lies.
-void collect(const Folder &folder, Place place, const std::string &folderName, std::vector<File> &files)
+void collect(const Folder &folder, Place place, const std::string &tool, const std::string &folderName,
+             std::vector<File> &files)
 {
     for (const auto &[name, status] : folder.list()) {
         if (S_ISREG(status.st_mode)) {
@@ -129,18 +133,18 @@ void collect(const Folder &folder, Place place, const std::string &folderName, s
                 kind = Kind::Entry;
             else if (place == Place::Temporary)
                 kind = Kind::Temporary;
-            files.push_back({kind, folderName, name, qint64(status.st_size), status.st_mtim});
+            files.push_back({kind, tool, folderName, name, qint64(status.st_size), status.st_mtim});
         } else if (S_ISDIR(status.st_mode)) {
             Place inner = Place::Elsewhere;
-            if (place == Place::Root && name == kJad)
-                inner = Place::Jad;
-            else if (place == Place::Jad && name == kTemporary)
+            if (place == Place::Root && (name == kJad || name == kDex2jar))
+                inner = Place::Tool;
+            else if (place == Place::Tool && name == kTemporary)
                 inner = Place::Temporary;
-            else if (place == Place::Jad && isHexName(name, kShardLength))
+            else if (place == Place::Tool && isHexName(name, kShardLength))
                 inner = Place::Shard;
             const Folder below = folder.below(name);
             if (below.isOpen())
-                collect(below, inner, name, files);
+                collect(below, inner, inner == Place::Tool ? name : tool, name, files);
         }
     }
 }
@@ -150,7 +154,7 @@ std::vector<File> collectAll(const QString &root)
     std::vector<File> files;
     const Folder folder = Folder::open(root);
     if (folder.isOpen())
-        collect(folder, Place::Root, std::string(), files);
+        collect(folder, Place::Root, std::string(), std::string(), files);
     return files;
 }
 
@@ -159,11 +163,9 @@ std::vector<File> collectAll(const QString &root)
 class Remover
 {
 public:
-    Remover(const QString &root, CacheCleanup &result) : m_root(root), m_result(result)
+    Remover(const QString &root, CacheCleanup &result)
+        : m_root(root), m_result(result), m_rootFolder(Folder::open(root))
     {
-        const Folder rootFolder = Folder::open(root);
-        if (rootFolder.isOpen())
-            m_jad = rootFolder.below(kJad);
     }
 
     // The bytes of the file that are gone from the cache now: deleted, or
@@ -171,7 +173,7 @@ public:
     // the scan (jad used it again) is kept when keepIfUsed is set.
     qint64 remove(const File &file, bool keepIfUsed)
     {
-        const auto &[folder, openError] = folderOf(file.folder);
+        const auto &[folder, openError] = folderOf(file.tool, file.folder);
         if (!folder.isOpen())
             return openError == ENOENT ? file.size : 0;
         struct stat status;
@@ -187,7 +189,8 @@ public:
         if (errno == ENOENT)
             return file.size;
         if (m_result.failures++ == 0) {
-            m_result.firstFailure = m_root + QStringLiteral("jad/") + QFile::decodeName(file.folder.c_str())
+            m_result.firstFailure = m_root + QFile::decodeName(file.tool.c_str()) + QLatin1Char('/')
+                + QFile::decodeName(file.folder.c_str())
                 + QLatin1Char('/') + QFile::decodeName(file.name.c_str()) + QStringLiteral(": ")
                 + QString::fromLocal8Bit(std::strerror(errno));
         }
@@ -195,22 +198,32 @@ public:
     }
 
 private:
-    // The folder below jad/, and why it would not open.
-    const std::pair<Folder, int> &folderOf(const std::string &name)
+    // The folder below the tool's, and why it would not open.
+    const std::pair<Folder, int> &folderOf(const std::string &tool, const std::string &name)
     {
-        auto found = m_folders.find(name);
+        auto found = m_folders.find({tool, name});
         if (found == m_folders.end()) {
-            Folder folder = m_jad.isOpen() ? m_jad.below(name) : Folder();
-            const int openError = folder.isOpen() ? 0 : m_jad.isOpen() ? errno : ENOENT;
-            found = m_folders.emplace(name, std::pair{std::move(folder), openError}).first;
+            const Folder &above = toolFolder(tool);
+            Folder folder = above.isOpen() ? above.below(name) : Folder();
+            const int openError = folder.isOpen() ? 0 : above.isOpen() ? errno : ENOENT;
+            found = m_folders.emplace(std::pair{tool, name}, std::pair{std::move(folder), openError}).first;
         }
+        return found->second;
+    }
+
+    const Folder &toolFolder(const std::string &tool)
+    {
+        auto found = m_tools.find(tool);
+        if (found == m_tools.end())
+            found = m_tools.emplace(tool, m_rootFolder.isOpen() ? m_rootFolder.below(tool) : Folder()).first;
         return found->second;
     }
 
     QString m_root;
     CacheCleanup &m_result;
-    Folder m_jad;
-    std::map<std::string, std::pair<Folder, int>> m_folders;
+    Folder m_rootFolder;
+    std::map<std::string, Folder> m_tools;
+    std::map<std::pair<std::string, std::string>, std::pair<Folder, int>> m_folders;
 };
 
 } // namespace
@@ -223,6 +236,11 @@ DecompileCache::DecompileCache(const QString &root)
 QString DecompileCache::jadFolder() const
 {
     return m_root + QString::fromStdString(kJad);
+}
+
+QString DecompileCache::dex2jarFolder() const
+{
+    return m_root + QString::fromStdString(kDex2jar);
 }
 
 CacheUsage DecompileCache::usage() const
@@ -271,7 +289,7 @@ CacheCleanup DecompileCache::evict(qint64 limitBytes) const
     std::sort(entries.begin(), entries.end(), [](const File &a, const File &b) {
         if (!sameTime(a.modified, b.modified))
             return a.modified < b.modified;
-        return std::tie(a.folder, a.name) < std::tie(b.folder, b.name);
+        return std::tie(a.tool, a.folder, a.name) < std::tie(b.tool, b.folder, b.name);
     });
     for (const File &entry : entries) {
         if (total <= limitBytes)

@@ -25,14 +25,16 @@ struct CacheCleanup
 
 // The decompile cache on disk, as the program sees it: jad (given
 // "-c" + jadFolder()) keeps each decompiled class as a file
-// jad/<2 hex>/<62 hex> below the root, writes new ones in jad/tmp/ and
-// renames them into place, and touches an entry each time it uses it, so an
-// entry's modification time is its last use. jad treats an entry that
-// vanished as a miss, so entries may be deleted at any time, also while a
-// run is reading and writing them.
+// jad/<2 hex>/<62 hex> below the root, and dex2jar (given
+// "-c" + dex2jarFolder()) each translated class the same way below
+// dex2jar/. Each writes new entries in its tmp/ folder and renames them into
+// place, and touches an entry each time it uses it, so an entry's
+// modification time is its last use. Both treat an entry that vanished as a
+// miss, so entries may be deleted at any time, also while a run is reading
+// and writing them. The size limit covers the two together.
 //
 // Only regular files are deleted: entries under their own names, and files
-// in jad/tmp/. Nothing below the root is reached through a symbolic link
+// in the tools' tmp/ folders. Nothing below the root is reached through a symbolic link
 // (the root itself may be one: it is where the user put the cache), so no
 // file outside the root is ever touched.
 class DecompileCache
@@ -47,6 +49,7 @@ public:
 
     QString root() const { return m_root; }   // ends in "/"
     QString jadFolder() const;                 // root + "jad", no trailing "/"
+    QString dex2jarFolder() const;             // root + "dex2jar", no trailing "/"
 
     CacheUsage usage() const;
     // Deletes every entry and every temporary file; a file that vanishes

@@ -310,6 +310,7 @@ private:
     void readSources(const QString &sources, bool nameIds);
     void reportFailedMethods();
     bool cacheArgument(const QString &cacheFolder, QString *argument);
+    QString dex2jarCacheArgument(const QString &cacheFolder);
     bool prepareCache(const DecompileRequest &request);
     QString ownCodeFolder();
     QString libraryList() const;
@@ -363,6 +364,7 @@ private:
     bool m_nameIds = true;
     bool m_cacheChecked = false;
     QString m_cacheOption; // jad's -c<folder>, or empty: no cache
+    QString m_dex2jarCacheOption; // dex2jar's, the same way
     // The app's own code first: dex2jar writes the app's classes (with the
     // shapes of the others) before it translates the libraries, jad
     // decompiles them beside the tools still at work, and their sources are
@@ -980,6 +982,8 @@ JobOutcome DecompileJob::Run::execute(const DecompileRequest &request)
             dex2jarArguments.append(QStringLiteral("-llibraries.txt"));
         dex2jarArguments.append(QStringLiteral("-e") + QDir(m_toolFolder).relativeFilePath(m_own.folder));
     }
+    if (!m_dex2jarCacheOption.isEmpty())
+        dex2jarArguments.append(m_dex2jarCacheOption);
     dex2jarArguments.append(dexInput);
     m_own.watching = true;
     const bool notStopped = runTool(QStringLiteral("dex2jar"), QStringLiteral("sh"), dex2jarArguments);
@@ -1101,7 +1105,30 @@ bool DecompileJob::Run::prepareCache(const DecompileRequest &request)
     if (m_cacheChecked)
         return true;
     m_cacheChecked = true;
-    return request.cacheFolder.isEmpty() || cacheArgument(request.cacheFolder, &m_cacheOption);
+    if (request.cacheFolder.isEmpty())
+        return true;
+    if (!cacheArgument(request.cacheFolder, &m_cacheOption))
+        return false;
+    if (!m_cacheOption.isEmpty())
+        m_dex2jarCacheOption = dex2jarCacheArgument(request.cacheFolder);
+    return true;
+}
+
+// dex2jar's option for the cache ("-c<folder>/dex2jar"), or nothing when the
+// tool folder's enjarify is older than its cache (it would refuse the
+// option) or the folder cannot be made.
+QString DecompileJob::Run::dex2jarCacheArgument(const QString &cacheFolder)
+{
+    if (!QFileInfo(m_toolFolder + QStringLiteral("/lib/enjarify/classcache.py")).isFile())
+        return {};
+    const DecompileCache cache(cacheFolder);
+    if (!QDir().mkpath(cache.dex2jarFolder())) {
+        add(QStringLiteral("Could not make the decompile cache folder %1; converting to a jar without the cache")
+                .arg(cache.dex2jarFolder()),
+            colours::PaleYellow);
+        return {};
+    }
+    return QStringLiteral("-c") + cache.dex2jarFolder();
 }
 
 // Where dex2jar puts the app's own classes first, or nothing when the tool

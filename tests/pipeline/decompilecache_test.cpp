@@ -26,10 +26,12 @@ QString hexName(char digit, int length = 62)
     return QString(length, QLatin1Char(digit));
 }
 
+// jad's entries and dex2jar's share one limit: the least recently used go
+// first, whichever tool wrote them.
 const QString kOldest = QStringLiteral("jad/ab/") + hexName('1');
-const QString kMiddle = QStringLiteral("jad/ab/") + hexName('2');
+const QString kMiddle = QStringLiteral("dex2jar/ab/") + hexName('2');
 const QString kNewest = QStringLiteral("jad/cd/") + hexName('3');
-const QString kStaleTemporary = QStringLiteral("jad/tmp/stale.part");
+const QString kStaleTemporary = QStringLiteral("dex2jar/tmp/stale.part");
 const QString kFreshTemporary = QStringLiteral("jad/tmp/fresh.part");
 // Files that only look like entries, or lie where no entry does: never deleted.
 const QStringList kNotEntries{
@@ -118,6 +120,7 @@ TEST_F(DecompileCacheTest, UsageCountsEveryRegularFileAndFollowsNoLink)
     const DecompileCache cache(m_root);
     EXPECT_EQ(cache.root(), m_root);
     EXPECT_EQ(cache.jadFolder(), m_root + QStringLiteral("jad"));
+    EXPECT_EQ(cache.dex2jarFolder(), m_root + QStringLiteral("dex2jar"));
     EXPECT_EQ(cache.usage(), (CacheUsage{10, 450}));
     // A trailing slash or its absence names the same cache.
     EXPECT_EQ(DecompileCache(m_temp->filePath(QStringLiteral("cache"))).root(), m_root);

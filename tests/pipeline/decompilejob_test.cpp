@@ -864,8 +864,9 @@ TEST_F(DecompileJobTest, AppsOwnCodeIsInPlaceBeforeTheLibrariesJoinIt)
     EXPECT_EQ(javaFiles(), both);
 }
 
-TEST_F(DecompileJobTest, CacheFolderReachesJadAndIsTrimmedAfterIt)
+TEST_F(DecompileJobTest, CacheFolderReachesJadAndDex2jarAndIsTrimmedAfterThem)
 {
+    const QString enjarifyCache = m_tools + QStringLiteral("/lib/enjarify/classcache.py");
     const QString cache = m_root.filePath(QStringLiteral("cache"));
     const QString older = cache + QStringLiteral("/jad/00/") + QString(62, QLatin1Char('0'));
     const QString newer = cache + QStringLiteral("/jad/ff/") + QString(62, QLatin1Char('f'));
@@ -875,8 +876,14 @@ TEST_F(DecompileJobTest, CacheFolderReachesJadAndIsTrimmedAfterIt)
         SCOPED_TRACE(oldJad ? "old jad" : "jad with the cache");
         host = RecordingHost();
         QDir(cache).removeRecursively();
-        if (oldJad)
+        // An older tool folder: neither its jad nor its enjarify keeps a cache.
+        if (oldJad) {
             qputenv("STANDIN_OLD_JAD", "1");
+            QFile::remove(enjarifyCache);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(enjarifyCache).path()));
+            writeFile(enjarifyCache, "");
+        }
         veltrum::test::writeBytes(older, QByteArray(1000, 'o'));
         {
             QFile file(older);
@@ -890,19 +897,26 @@ TEST_F(DecompileJobTest, CacheFolderReachesJadAndIsTrimmedAfterIt)
         const QString jadArgs = QString::fromLocal8Bit(args.readAll());
         const QString option = QStringLiteral(" -c") + cache + QStringLiteral("/jad ");
         EXPECT_EQ(jadArgs.contains(option), !oldJad) << jadArgs.toStdString();
+        const QString dex2jarArgs = QString::fromLocal8Bit(veltrum::test::readBytes(m_root.filePath(QStringLiteral("dex2jar.args"))));
+        EXPECT_EQ(dex2jarArgs.split(QLatin1Char(' ')).contains(QStringLiteral("-c") + cache + QStringLiteral("/dex2jar")),
+                  !oldJad)
+            << dex2jarArgs.toStdString();
         EXPECT_EQ(QFileInfo::exists(older), oldJad);
         EXPECT_EQ(QFileInfo::exists(newer), !oldJad);
         EXPECT_EQ(host.anyRowContains(QStringLiteral("This jad keeps no decompile cache")), oldJad);
         EXPECT_EQ(host.rows.back().colour, colours::PaleGreen) << host.rows.back().text.toStdString();
     }
 
-    // Without a cache folder jad is given none.
+    // Without a cache folder neither is given one.
     qunsetenv("STANDIN_OLD_JAD");
+    writeFile(enjarifyCache, "");
     m_cacheFolder.clear();
     ASSERT_EQ(run(apk(QStringLiteral("game.apk"))).end, JobEnd::Completed);
-    QFile args(m_root.filePath(QStringLiteral("jad.args")));
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(args.readAll().contains(" -c"));
+    for (const char *tool : {"jad.args", "dex2jar.args"}) {
+        const QString args = QString::fromLocal8Bit(veltrum::test::readBytes(m_root.filePath(QLatin1String(tool))));
+        for (const QString &arg : args.split(QLatin1Char(' ')))
+            EXPECT_FALSE(arg.startsWith(QStringLiteral("-c"))) << tool << ": " << args.toStdString();
+    }
 }
 
 // Stop while dex2jar works ends apktool, working alongside, as well; its
