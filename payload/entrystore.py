@@ -116,11 +116,14 @@ class Store:
         try:
             fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
             try:
-                with os.fdopen(fd, 'wb') as f:
-                    f.write(data)
+                view = memoryview(data)
+                while view:
+                    view = view[os.write(fd, view):]
             except BaseException:
+                os.close(fd)
                 os.unlink(tmp)
                 raise
+            os.close(fd)
             target = self.path(key)
             try:
                 os.replace(tmp, target)

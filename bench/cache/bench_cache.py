@@ -12,6 +12,7 @@ Figures (each a ratio to its peer in the same run):
      the cache of the version before, against --no-cache on it:
        whole run                                            target <= 0.45
        jad step alone                                       target <= 0.10
+       dex2jar step alone                                   (reported)
   e  the sources of a cached run are those of an uncached one (diff -r),
      for c against a and for both runs of d                 must be identical
   f  two different apps that carry the same library: the second one's
@@ -34,7 +35,8 @@ Every run has an XDG_CACHE_HOME of its own; the program runs as an
 installed copy (a prefix with our desktop entry beside its bin/) so that it
 takes its cache from there, its tools from one shared XDG_DATA_HOME.  The
 jad step's time is read from the arrival of the rows " Start to decode
-classes to java" and " End to decode classes to java" of --jsonl.  Until the
+classes to java" and " End to decode classes to java" of --jsonl, the
+dex2jar step's from " Started decompiling" and " End decompiling".  Until the
 decompiler keeps a cache, the cached runs equal the uncached ones and the
 table says that the cache did not act.
 
@@ -63,6 +65,9 @@ PALE_BLUE = 0x00FFD1CF
 JAD_START = 'Start to decode classes to java'
 JAD_END = 'End to decode classes to java'
 HITS = re.compile(r'jad: ([\d,]+) of ([\d,]+) classes from the cache')
+DEX2JAR_HITS = re.compile(r'dex2jar: ([\d,]+) of ([\d,]+) classes from the cache')
+DEX2JAR_START = 'Started decompiling '
+DEX2JAR_END = 'End decompiling '
 OWN_READY = "The app's own code is ready: "
 CONST_STRING = re.compile(r'^(\s*const-string(?:/jumbo)? [vp]\d+, ")([A-Za-z][^"\\]*)(")$', re.M)
 
@@ -103,6 +108,14 @@ class Run:
         if begun is None or ended is None:
             raise SystemExit('bench_cache: %s: no jad step in the rows' % label)
         self.jad = ended - begun
+        begun = next((t for t, c, s in self.rows if c == PALE_BLUE and DEX2JAR_START in s), None)
+        ended = next((t for t, c, s in self.rows if c == PALE_BLUE and DEX2JAR_END in s), None)
+        self.dex2jar = ended - begun if begun is not None and ended is not None else None
+        self.dex2jar_hits = None
+        for _, _, text in self.rows:
+            m = DEX2JAR_HITS.search(text)
+            if m:
+                self.dex2jar_hits = (int(m.group(1).replace(',', '')), int(m.group(2).replace(',', '')))
         # One row for each run of jad: the app's own classes, then the libraries'.
         self.hits = None
         for _, _, text in self.rows:
@@ -309,12 +322,16 @@ def measure_cache(args, bench):
     def jad(runs):
         return median([x.jad for x in runs])
 
+    def dex2jar(runs):
+        return median([x.dex2jar or 0.0 for x in runs])
+
     rows = [
         ('b first run, empty cache (whole)', wall(b), wall(a), 1.05),
         ('c rerun, warm cache (whole)', wall(c), wall(a), None),
         ('c rerun, warm cache (jad step)', jad(c), jad(a), None),
         ('d next version (whole)', wall(d), wall(d_peer), 0.45),
         ('d next version (jad step)', jad(d), jad(d_peer), 0.10),
+        ('d next version (dex2jar step)', dex2jar(d), dex2jar(d_peer), None),
         ('f second app, shared library (whole)', wall(f), wall(f_peer), None),
         ('f second app, shared library (jad step)', jad(f), jad(f_peer), None),
     ]
@@ -322,7 +339,7 @@ def measure_cache(args, bench):
     print('%-42s %9s %9s %7s %8s' % ('figure', 'ours s', 'peer s', 'ratio', 'target'))
     missed = 0
     for name, ours, peer, target in rows:
-        ratio = ours / peer
+        ratio = ours / peer if peer else float('nan')
         verdict = ''
         if target is not None:
             verdict = '<= %.2f %s' % (target, 'ok' if ratio <= target else 'MISSED')
@@ -337,6 +354,10 @@ def measure_cache(args, bench):
                                                                       100.0 * hits[0] / max(hits[1], 1)))
         else:
             print('%-16s no "classes from the cache" row: the cache did not act' % label)
+        hits = runs[0].dex2jar_hits
+        if hits:
+            print('%-16s dex2jar: %d of %d classes from the cache (%.0f %%)' % (
+                label, hits[0], hits[1], 100.0 * hits[0] / max(hits[1], 1)))
 
     identical = True
     for label, cached, uncached in (('c against a', c[0], a[0]), ('d warm against --no-cache', d[0], d_peer[0]),
