@@ -51,8 +51,9 @@ void TForm1::buildCacheCommands()
     CheckBox5->setFont(heading);
     CheckBox5->setChecked(true);
     CheckBox5->setGeometry(4, 25, CheckBox5->sizeHint().width(), 17);
-    CheckBox5->setToolTip(QStringLiteral("Keep each class's Java, so that a class met again (the same\n"
-                                         "library, the next version of an app) is not decompiled again"));
+    CheckBox5->setToolTip(QStringLiteral("Keep each class's bytecode and Java, so that a class met again (the\n"
+                                         "same library, the next version of an app) is not converted or\n"
+                                         "decompiled again"));
     CheckBox5->setToolTipDuration(5000);
 
     Label14 = named<QLabel>("Label14", QStringLiteral("Size limit"), JvgGroupBox2);
