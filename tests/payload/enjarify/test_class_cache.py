@@ -243,6 +243,13 @@ class LauncherTest(unittest.TestCase):
                 classes, lines = convert('-c' + os.path.join(tmp, 'cache'))
                 self.assertEqual(classes, plain)
                 self.assertIn('dex2jar: %s of %s classes from the cache' % (hits, total), lines)
+            # a cache that cannot be used: said, and every class translated
+            blocked = os.path.join(tmp, 'a-file')
+            open(blocked, 'w').close()
+            classes, lines = convert('-c' + blocked)
+            self.assertEqual(classes, plain)
+            self.assertTrue(any(l.startswith('the cache folder %s cannot be used (' % blocked) and
+                                l.endswith('); every class is translated') for l in lines), lines)
 
 
 if __name__ == '__main__':
