@@ -22,9 +22,16 @@ TMP = 'tmp'
 STALE_TMP_SECONDS = 3600
 
 
+_LENGTH = struct.Struct('>I').pack
+
+
 def lp(parts):
     """Parts joined so that no two different lists give the same bytes."""
-    return b''.join(struct.pack('>I', len(p)) + p for p in parts)
+    joined = []
+    for p in parts:
+        joined.append(_LENGTH(len(p)))
+        joined.append(p)
+    return b''.join(joined)
 
 
 def _bytes(name):
@@ -53,6 +60,7 @@ class Store:
         self.magic = magic
         self.tmp = os.path.join(folder, TMP)
         self.serial = 0
+        self.tmpPrefix = None
 
     def path(self, key):
         return os.path.join(self.folder, key[:2], key[2:])
@@ -111,14 +119,19 @@ class Store:
         """Stores an entry; False when it could not be written."""
         body = lp([key.encode('ascii'), _bytes(name)] + list(parts))
         data = self.magic + hashlib.sha256(body).digest() + body
+        if self.tmpPrefix is None or self.tmpPrefix[0] != os.getpid():
+            # unique to this process (a forked one draws its own)
+            self.tmpPrefix = (os.getpid(), os.path.join(self.tmp, '%d-%s-' % (os.getpid(), os.urandom(6).hex())))
         self.serial += 1
-        tmp = os.path.join(self.tmp, '%d-%d-%s' % (os.getpid(), self.serial, os.urandom(6).hex()))
+        tmp = self.tmpPrefix[1] + str(self.serial)
         try:
             fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
             try:
-                view = memoryview(data)
-                while view:
-                    view = view[os.write(fd, view):]
+                written = os.write(fd, data)
+                if written < len(data):
+                    view = memoryview(data)[written:]
+                    while view:
+                        view = view[os.write(fd, view):]
             except BaseException:
                 os.close(fd)
                 os.unlink(tmp)
