@@ -34,9 +34,9 @@ struct CacheCleanup
 // and writing them. The size limit covers the two together.
 //
 // Only regular files are deleted: entries under their own names, and files
-// in the tools' tmp/ folders. Nothing below the root is reached through a symbolic link
-// (the root itself may be one: it is where the user put the cache), so no
-// file outside the root is ever touched.
+// in the tools' tmp/ folders. Nothing below the root is reached through a
+// symbolic link (the root itself may be one: it is where the user put the
+// cache), so no file outside the root is ever touched.
 class DecompileCache
 {
 public:

@@ -1098,8 +1098,8 @@ bool DecompileJob::Run::cacheArgument(const QString &cacheFolder, QString *argum
     return true;
 }
 
-// The cache's option, asked for once, before the first jad of the run.
-// False when stopped.
+// The cache's options for jad and dex2jar, asked for once, before dex2jar
+// (or, when it does not run, the first jad) of the run. False when stopped.
 bool DecompileJob::Run::prepareCache(const DecompileRequest &request)
 {
     if (m_cacheChecked)
