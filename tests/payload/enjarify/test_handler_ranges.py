@@ -3,7 +3,9 @@
 The promise that makes the grouping safe: at every instruction that can
 throw, the handlers that apply, in the order the JVM tries them, are exactly
 those of upstream's per-instruction tables.  Checked method by method on the
-sample and the real fixtures, and the grouping itself on small cases.
+sample and the real fixtures, and the grouping itself on small cases.  The
+same pass over every method checks the block layout's promise (see
+test_block_layout): every backward jump is a loop's back edge.
 """
 
 import collections
@@ -16,6 +18,7 @@ import zipfile
 from enjarify import parsedex  # noqa: E402
 from enjarify.jvm import constantpool, handlerranges, writebytecode  # noqa: E402
 from enjarify.jvm.optimization import jumps, options  # noqa: E402
+from bytecodeflow import stray_backward_jumps  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
@@ -89,6 +92,8 @@ class SameHandlersEverywhere(unittest.TestCase):
         bytecode, _ = jumps.createBytecode(irdata)
         at = lambda table: [(posd[s], posd[e], posd[h], c) for s, e, h, c in table]
         old, new = at(irdata.instruction_excepts), at(irdata.excepts)
+        stray = stray_backward_jumps(bytecode, new)
+        self.assertEqual(stray, [], 'backward jumps (pc, target) that are no loop\'s in %s' % where)
         for pc, op in instructions(bytecode):
             want = applying(old, pc)
             if op in THROWING or want:

@@ -1,0 +1,128 @@
+"""Blocks in the order javac writes them: every backward jump a loop's.
+
+The promise over real code (every method of the sample and the fixtures)
+is checked beside the exception tables' in test_handler_ranges; here the
+shapes D8 lays out after a method's return, and what must not move."""
+
+import unittest
+
+from enjarify.jvm import blocklayout, handlerranges  # noqa: E402
+
+
+class Instr:
+    def __init__(self, pos):
+        self.pos, self.pos2 = pos, pos + 1
+
+
+def laid_out(code, handlers=None, order=None):
+    """code: {pos: (falls through, [jump targets])}, in the given order
+    unless `order` names it; handlers: {pos: [handler pos, ...]} of the
+    instructions a try guards."""
+    instrs = {pos: Instr(pos) for pos in code}
+    flow = handlerranges.Flow(lambda i: code[i.pos][0], lambda i: code[i.pos][1],
+                              lambda i: False, lambda i: False)
+    all_handlers = {instrs[pos]: [(b'java/lang/Exception', h) for h in hs]
+                    for pos, hs in (handlers or {}).items()}
+    given = [instrs[pos] for pos in (order or code)]
+    result = [i.pos for i in blocklayout.layout(given, all_handlers, flow)]
+    assert sorted(result) == sorted(code), 'every instruction once'
+    return result
+
+
+FALLS, JUMPS, ENDS = True, False, False
+
+CASES = [
+    # try { download(); } catch (E e) { log(e); } done(); return;
+    # with D8's layout: the handler after the return, jumping back
+    ('handler falling into the shared tail',
+     {0: (FALLS, []),          # download() in the try
+      1: (FALLS, []),          # done()
+      2: (ENDS, []),           # return
+      3: (FALLS, []),          # the handler: log(e)
+      4: (JUMPS, [1])},        # goto done
+     {0: [3]}, None,
+     [0, 3, 4, 1, 2]),
+    # v = a ? "1" : "0"; put(v); return true;  the else after the return
+    ('else after the return',
+     {0: (FALLS, [4]),         # if !a goto else
+      1: (FALLS, []),          # v = "1"
+      2: (FALLS, []),          # put(v)
+      3: (ENDS, []),           # return true
+      4: (FALLS, []),          # v = "0"
+      5: (JUMPS, [2])},        # goto put
+     None, None,
+     [0, 1, 4, 5, 2, 3]),
+    # switch cases after the return, in their order, before the join
+    ('switch cases after the return',
+     {0: (FALLS, [6, 4]),      # switch: case B at 6, case A at 4, default falls
+      1: (FALLS, []),          # default
+      2: (FALLS, []),          # the join
+      3: (ENDS, []),           # return
+      4: (FALLS, []),          # case A
+      5: (JUMPS, [2]),
+      6: (FALLS, []),          # case B
+      7: (JUMPS, [2])},
+     None, None,
+     [0, 1, 4, 5, 6, 7, 2, 3]),
+    # while (true) { try { return fetch(); } catch (E e) { log(e); } }
+    ('a retry loop stays a loop',
+     {0: (FALLS, []),          # fetch() in the try
+      1: (ENDS, []),           # return
+      2: (FALLS, []),          # the handler: log(e)
+      3: (JUMPS, [0])},        # back to the try
+     {0: [2]}, None,
+     [0, 1, 2, 3]),
+    # D8's loop with its test at the bottom: javac's has it at the head
+    ('loop test laid out at the bottom',
+     {0: (JUMPS, [3]),         # goto test
+      1: (FALLS, []),          # body
+      2: (FALLS, []),
+      3: (FALLS, [1]),         # test: if more goto body
+      4: (ENDS, [])},          # return
+     None, None,
+     [0, 3, 1, 2, 4]),
+    # for (...) { if (x) { <laid out after the return> } step } return;
+    ('loop body after the return comes back into the loop',
+     {0: (FALLS, [5]),         # head: if done goto end
+      1: (FALLS, [6]),         # if x goto out-of-line
+      2: (FALLS, []),          # step
+      3: (JUMPS, [0]),         # back to the head
+      5: (ENDS, []),           # end: return
+      6: (FALLS, []),          # the out-of-line branch
+      7: (JUMPS, [2])},        # goto step
+     None, None,
+     [0, 1, 6, 7, 2, 3, 5]),
+    # for (...) synchronized (lock) { ... } as handlerranges lays it out:
+    # the block's handler before the loop's step, as javac has it
+    ('handler of a synchronized block in a loop stays before the step',
+     {0: (FALLS, [7]),         # the loop's test
+      1: (FALLS, []),          # body; monitor-exit
+      2: (FALLS, []),          # i++
+      3: (JUMPS, [0]),         # back to the head
+      4: (FALLS, []),          # handler: move-exception
+      5: (FALLS, []),          # monitor-exit
+      6: (ENDS, []),           # throw
+      7: (ENDS, [])},          # return
+     {1: [4], 5: [4]}, [0, 1, 4, 5, 6, 7, 2, 3],
+     [0, 1, 4, 5, 6, 7, 2, 3]),
+    # a loop entered in its middle (no compiler of Java writes one):
+    # nothing orders it, so the given order stays
+    ('loop with two entries',
+     {0: (FALLS, [2]),         # if a goto second
+      1: (FALLS, []),          # first
+      2: (FALLS, [1]),         # second: if more goto first
+      3: (ENDS, [])},
+     None, None,
+     [0, 1, 2, 3]),
+]
+
+
+class Layout(unittest.TestCase):
+    def test_cases(self):
+        for name, code, handlers, order, want in CASES:
+            with self.subTest(name):
+                self.assertEqual(laid_out(code, handlers, order), want)
+
+
+if __name__ == '__main__':
+    unittest.main()
