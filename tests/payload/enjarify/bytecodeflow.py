@@ -67,6 +67,18 @@ def stray_backward_jumps(code, table):
     """[(source pc, target pc)] of the backward jumps (a handler entered
     from an instruction after it counts too) whose target does not dominate
     their source in the method's flow graph, exception edges included."""
+    return _flow(code, table)[0]
+
+
+def irreducible(code, table):
+    """Whether the method has a loop entered other than through its head:
+    a cycle left once every back edge (target dominating source) is taken
+    out.  No order of such code keeps every backward jump a loop's: only
+    copying code could."""
+    return _flow(code, table)[1]
+
+
+def _flow(code, table):
     instrs = list(instructions(code))
     pcs = [pc for pc, _, _, _ in instrs]
     succ = {}
@@ -78,13 +90,35 @@ def stray_backward_jumps(code, table):
                 succ[pc].append(handler)
     idom = _dominators(succ)
     stray = []
+    forward = {}
     for pc in pcs:
         if pc not in idom:
             continue
-        for t in succ[pc]:
-            if t <= pc and not _dominates(idom, t, pc):
-                stray.append((pc, t))
-    return stray
+        forward[pc] = [t for t in succ[pc] if not _dominates(idom, t, pc)]
+        stray += [(pc, t) for t in forward[pc] if t <= pc]
+    return stray, _cyclic(forward)
+
+
+def _cyclic(succ):
+    state = dict.fromkeys(succ, 0)  # 0 new, 1 on the path, 2 done
+    for root in succ:
+        if state[root]:
+            continue
+        state[root] = 1
+        stack = [(root, iter(succ[root]))]
+        while stack:
+            pc, it = stack[-1]
+            for s in it:
+                if state.get(s) == 1:
+                    return True
+                if state.get(s) == 0:
+                    state[s] = 1
+                    stack.append((s, iter(succ[s])))
+                    break
+            else:
+                state[pc] = 2
+                stack.pop()
+    return False
 
 
 def _dominates(idom, a, b):

@@ -4,9 +4,15 @@ The promise over real code (every method of the sample and the fixtures)
 is checked beside the exception tables' in test_handler_ranges; here the
 shapes D8 lays out after a method's return, and what must not move."""
 
+import os
+import tempfile
 import unittest
 
+from enjarify import parsedex  # noqa: E402
 from enjarify.jvm import blocklayout, handlerranges  # noqa: E402
+from bytecodeflow import irreducible, stray_backward_jumps  # noqa: E402
+from smalifixture import APKTOOL, assemble  # noqa: E402
+from test_handler_ranges import translated  # noqa: E402
 
 
 class Instr:
@@ -122,6 +128,64 @@ class Layout(unittest.TestCase):
         for name, code, handlers, order, want in CASES:
             with self.subTest(name):
                 self.assertEqual(laid_out(code, handlers, order), want)
+
+
+# What the class file gets beyond the order: a handler that is its loop's
+# head (a catch whose body is `continue`) has its pop after the code it
+# guards, from where the jump back is the loop's; the handler of D8's layout
+# after the return comes back into the tail without a backward jump.
+SMALI = """
+.class public Lt/Shapes;
+.super Ljava/lang/Object;
+
+.method static parseAll([Ljava/lang/String;)I
+    .registers 4
+    const/4 v0, 0x0
+    :goto_0
+    add-int/lit8 v0, v0, 0x1
+    array-length v1, p0
+    if-ge v0, v1, :cond_end
+    :try_start_0
+    aget-object v1, p0, v0
+    invoke-static {v1}, Ljava/lang/Integer;->parseInt(Ljava/lang/String;)I
+    :try_end_0
+    .catch Ljava/lang/NumberFormatException; {:try_start_0 .. :try_end_0} :goto_0
+    goto :goto_0
+    :cond_end
+    return v0
+.end method
+
+.method static load(Ljava/lang/String;)V
+    .registers 3
+    :try_start_0
+    invoke-static {p0}, Ljava/lang/Integer;->parseInt(Ljava/lang/String;)I
+    :try_end_0
+    .catch Ljava/lang/RuntimeException; {:try_start_0 .. :try_end_0} :catch_0
+    :goto_0
+    sget-object v0, Ljava/lang/System;->out:Ljava/io/PrintStream;
+    invoke-virtual {v0, p0}, Ljava/io/PrintStream;->println(Ljava/lang/String;)V
+    return-void
+    :catch_0
+    move-exception v0
+    invoke-virtual {v0}, Ljava/lang/Throwable;->printStackTrace()V
+    goto :goto_0
+.end method
+"""
+
+
+@unittest.skipUnless(os.path.isfile(APKTOOL), 'no payload: build it first')
+class ClassFiles(unittest.TestCase):
+    def test_no_backward_jump_but_a_loops(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            dex = parsedex.DexFile(assemble({'Shapes': SMALI}, tmp))
+        cls = dex.classes[0]
+        cls.parseData()
+        methods = {m.id.name.decode(): m for m in cls.data.methods}
+        for name in ('parseAll', 'load'):
+            with self.subTest(name):
+                bytecode, table, _ = translated(methods[name])
+                self.assertFalse(irreducible(bytecode, table))
+                self.assertEqual(stray_backward_jumps(bytecode, table), [])
 
 
 if __name__ == '__main__':

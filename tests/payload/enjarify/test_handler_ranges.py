@@ -5,7 +5,8 @@ throw, the handlers that apply, in the order the JVM tries them, are exactly
 those of upstream's per-instruction tables.  Checked method by method on the
 sample and the real fixtures, and the grouping itself on small cases.  The
 same pass over every method checks the block layout's promise (see
-test_block_layout): every backward jump is a loop's back edge.
+test_block_layout): every backward jump is a loop's back edge, but in the
+methods with a loop entered in its middle.
 """
 
 import collections
@@ -18,7 +19,7 @@ import zipfile
 from enjarify import parsedex  # noqa: E402
 from enjarify.jvm import constantpool, handlerranges, writebytecode  # noqa: E402
 from enjarify.jvm.optimization import jumps, options  # noqa: E402
-from bytecodeflow import stray_backward_jumps  # noqa: E402
+from bytecodeflow import irreducible, stray_backward_jumps  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
@@ -73,6 +74,19 @@ def applying(table, pc):
     return result
 
 
+def translated(method):
+    """(bytecode, exception table, upstream's per-instruction table) of a
+    dex method as the payload translates it; None when it has no code."""
+    irdata = writebytecode.getCodeIR(constantpool.SimpleConstantPool(), method, options.PRETTY)
+    if irdata is None:
+        return None
+    jumps.optimizeJumps(irdata)
+    posd, _ = jumps._calcMinimumPositions(irdata.flat_instructions)
+    bytecode, _ = jumps.createBytecode(irdata)
+    at = lambda table: [(posd[s], posd[e], posd[h], c) for s, e, h, c in table]
+    return bytecode, at(irdata.excepts), at(irdata.instruction_excepts)
+
+
 def dexes_of(apk):
     with zipfile.ZipFile(apk) as z:
         return [z.read(n) for n in sorted(z.namelist()) if n.startswith('classes') and n.endswith('.dex')]
@@ -84,16 +98,15 @@ class SameHandlersEverywhere(unittest.TestCase):
     off the same bytecode."""
 
     def check_method(self, method, where):
-        irdata = writebytecode.getCodeIR(constantpool.SimpleConstantPool(), method, options.PRETTY)
-        if irdata is None:
+        code = translated(method)
+        if code is None:
             return 0, 0
-        jumps.optimizeJumps(irdata)
-        posd, _ = jumps._calcMinimumPositions(irdata.flat_instructions)
-        bytecode, _ = jumps.createBytecode(irdata)
-        at = lambda table: [(posd[s], posd[e], posd[h], c) for s, e, h, c in table]
-        old, new = at(irdata.instruction_excepts), at(irdata.excepts)
+        bytecode, new, old = code
+        # a loop entered in its middle (Kotlin's coroutines jump into
+        # theirs) has no order that keeps it: only copied code could
         stray = stray_backward_jumps(bytecode, new)
-        self.assertEqual(stray, [], 'backward jumps (pc, target) that are no loop\'s in %s' % where)
+        if stray and not irreducible(bytecode, new):
+            self.fail('backward jumps (pc, target) that are no loop\'s in %s: %s' % (where, stray))
         for pc, op in instructions(bytecode):
             want = applying(old, pc)
             if op in THROWING or want:
