@@ -62,12 +62,44 @@ FLOW_KINDS = {
 }
 
 
+# One of each kind, amid names no class path resolves: each must be counted
+# once, or this javac names a kind otherwise (the codes are javac's own, and
+# a newer javac may rename one) and its row would read 0 for nothing.
+EACH_KIND = {
+    'p/Sample.java': '''package p;
+import android.os.Bundle;
+public class Sample extends android.app.Activity {
+    static { if (Missing.flag()) return; }
+    Sample(int x) { int y = x; super(); }
+    void uninitialized(Bundle b) { final Exception e; e.printStackTrace(); }
+    void label(Bundle b) { while (b.ok()) { break Label_0063; } }
+    int unreachable(Unknown u) { return u.v(); u.w(); }
+    String missing(Unknown u) { if (u.ok()) return "a"; }
+}
+''',
+}
+
+
 def compile_flow_check(work):
+    """Compiles the checker into work and makes sure it counts each kind."""
     os.makedirs(work, exist_ok=True)
     src = os.path.join(work, 'FlowCheck.java')
     with open(src, 'w') as f:
         f.write(FLOW_CHECK)
     subprocess.run(['javac', '-d', work, src], check=True)
+    sample = os.path.join(work, 'sample')
+    files = []
+    for rel, text in EACH_KIND.items():
+        path = os.path.join(sample, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'w') as f:
+            f.write(text)
+        files.append(path)
+    found, crash = flow_errors(work, files, sample, heap='256m')
+    wrong = ['%s %d times' % (k, len(v)) for k, v in sorted(found.items()) if len(v) != 1]
+    if crash or wrong:
+        raise SystemExit('javachecks: javac does not count one of each flow error kind in a sample (%s)'
+                         % (crash or ', '.join(wrong)))
     return work
 
 
