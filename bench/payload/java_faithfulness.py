@@ -69,6 +69,39 @@ Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
   imports of $ names  `import a.B$C;` lines where a.B is a class of the jar
                       or of the platform: a nested class taken for a
                       top-level one (D8's top-level j$.util.Map$-CC is none)
+  backward jumps      jumps in the class files to an earlier instruction (or
+                      to themselves), and of them those that are no loop's
+                      back edge: their target does not dominate them in the
+                      method's control-flow graph, exception edges included
+                      (blockorder.py); all code, then the app's own.  javac
+                      writes none: a decompiler reads them as loops
+  handlers ending backward
+                      exception handlers (distinct handler offsets per
+                      method) whose straight-line code ends in a jump to an
+                      earlier instruction; dex column: the dex's handlers
+                      (distinct handler labels per method)
+  javac flow errors   errors javac's flow analysis finds in the Java,
+                      compiled up to its FLOW stage without a class path
+                      (-XDshould-stop.ifError=FLOW takes it past the
+                      unresolved names), by kind: unreachable statements,
+                      variables used before they are set, missing returns,
+                      break/continue to no label, super(...)/this(...) not
+                      first, return outside a method (javachecks.py)
+  methods given up    the methods the Java keeps as a listing, by why:
+                      our driver's listings for monitorenter/monitorexit
+                      and for goto, Procyon's crash "Expression is linked
+                      from several locations", Procyon's other errors, the
+                      driver's other not-Java reasons, and classes kept
+                      whole as a comment
+  own classes, all strings in Java
+                      the app's own classes (smali) whose const-string
+                      values all are string literals (outside comments) in
+                      the Java of their top-level class; dex column: own
+                      classes with a const-string.  The next row counts the
+                      strings missing (dex: all of them, once per class)
+  differing, 2 runs   jar entries whose contents differ between the first
+                      and the last dex2jar.sh run, and Java files between
+                      the first and the last jad run (at least two of each)
   dex2jar cpu s       CPU seconds (user + system of the child processes,
                       best of --runs, 3) of dex2jar.sh; last column ours/Debian
   jad cpu s           the same for jad over the jar's classes (best of
@@ -76,9 +109,11 @@ Per APK, one line per figure, columns dex / ours / Debian / ours-Debian:
                       benchmark's time)
 
 All counts are taken on the code with comments and string literals blanked,
-except the failed methods (they are comments).  Lower is better for all of
-them but "source files" (fewer when nested classes are written inside their
-outer class) and "enums as enum".  --show lists where each counted thing is.
+except the failed methods and the methods given up (they are comments), the
+strings (literals) and javac's.  Lower is better for all of them but "source
+files" (fewer when nested classes are written inside their outer class),
+"enums as enum", "backward jumps" (loops have them) and "own classes, all
+strings in Java".  --show lists where each counted thing is.
 
 usage: java_faithfulness.py --build <build folder> --fixtures <folder of APKs>
                             [--runs N] [--jad-runs N] [--only NAME]... [--show]
@@ -87,6 +122,7 @@ usage: java_faithfulness.py --build <build folder> --fixtures <folder of APKs>
 
 import argparse
 import glob
+import hashlib
 import os
 import re
 import resource
@@ -96,6 +132,9 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+
+import blockorder
+import javachecks
 
 
 def debian_enjarify():
@@ -339,10 +378,12 @@ def top_level(binary):
 def dex_facts(apk, data, work, libraries):
     """Handlers that do nothing, the enums (binary name -> constants in
     ordinal order) of all classes*.dex of the APK, via the payload's
-    baksmali, and the local names the debug info gives in the app's own
+    baksmali, the local names the debug info gives in the app's own
     classes (top-level class -> names; the library packages are not the
-    app's own)."""
+    app's own), and the counts and strings of the newer figures: handlers
+    (all and own), own classes' const-strings (binary name -> values)."""
     empty, enums, local_names = [], {}, {}
+    more = {'handlers': 0, 'own handlers': 0, 'strings': {}}
     with zipfile.ZipFile(apk) as z:
         dexes = sorted(n for n in z.namelist() if re.fullmatch(r'classes\d*\.dex', n))
         for n in dexes:
@@ -359,7 +400,17 @@ def dex_facts(apk, data, work, libraries):
                 enums[enum[0]] = enum[1]
             if cls and names and not own_code_excluded(cls, libraries):
                 local_names.setdefault(top_level(cls), set()).update(names)
-    return empty, enums, local_names
+            if cls:
+                with open(path, encoding='utf-8', errors='replace') as f:
+                    text = f.read()
+                handlers = blockorder.smali_handlers(text)
+                more['handlers'] += handlers
+                if not own_code_excluded(cls, libraries):
+                    more['own handlers'] += handlers
+                    strings = javachecks.smali_strings(text)
+                    if strings:
+                        more['strings'][cls] = strings
+    return empty, enums, local_names, more
 
 
 # The payload's packagelist.in_packages, loaded by main() from the tool folder.
@@ -619,7 +670,7 @@ def parse_java(parser, files, work):
 
 # ---------------------------------------------------------------- the runs
 
-def cpu_of(cmd, runs, before_each=None, **kw):
+def cpu_of(cmd, runs, before_each=None, after_each=None, **kw):
     """CPU seconds of the command's processes (user + system, rusage of the
     children: the machine is shared, so wall time would measure the
     neighbours), best of `runs`; and the last exit status."""
@@ -632,7 +683,19 @@ def cpu_of(cmd, runs, before_each=None, **kw):
         r1 = resource.getrusage(resource.RUSAGE_CHILDREN)
         t = (r1.ru_utime - r0.ru_utime) + (r1.ru_stime - r0.ru_stime)
         best = t if best is None else min(best, t)
+        if after_each:
+            after_each()
     return best, status
+
+
+def jar_digest(jar):
+    """{entry: SHA-256 of its contents} of a jar (its entries' times are
+    not its contents), or {} when there is none."""
+    try:
+        with zipfile.ZipFile(jar) as z:
+            return {n: hashlib.sha256(z.read(n)).hexdigest() for n in z.namelist()}
+    except (OSError, zipfile.BadZipFile):
+        return {}
 
 
 def launcher(root, kind, data, package, python):
@@ -706,29 +769,41 @@ def naming_figures(src, facts, dex_names, ids, libraries, jar_classes):
     return m
 
 
-def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_names, ids, libraries):
+def measure(apk, dex2jar, jad, parser, checker, dex_enums, runs, jad_runs, work, dex_names, ids, libraries,
+            dex_strings):
     m = {'show': {}}
     app = os.path.join(work, 'app.apk')
     os.symlink(os.path.abspath(apk), app)
     jar = os.path.join(work, 'app_dex2jar.jar')
-    m['dex2jar'], status = cpu_of(['sh', dex2jar, app], runs)
+    jars = []
+    m['dex2jar'], status = cpu_of(['sh', dex2jar, app], runs, after_each=lambda: jars.append(jar_digest(jar)))
     if status != 0 or not os.path.isfile(jar):
         return 'dex2jar.sh exit status %d' % status
+    m['show']['jar differs'] = javachecks.differing(jars[0], jars[-1])
+    m['jar differs'] = len(m['show']['jar differs'])
 
     classes = os.path.join(work, 'classes')
     tops, twice = [], []
+    for key in ('backward', 'not back edge', 'own not back edge', 'handlers back', 'own handlers back'):
+        m[key], m['show'][key] = 0, []
     with zipfile.ZipFile(jar) as z:
         z.extractall(classes)
         jar_classes = {n[:-len('.class')] for n in z.namelist() if n.endswith('.class')}
         for n in z.namelist():
             if n.endswith('.class'):
-                name, top, assigned = read_class(z.read(n))
+                data = z.read(n)
+                name, top, assigned = read_class(data)
                 if top:
                     tops.append(name)
                 twice += assigned
+                block_figures(m, data, own_code_excluded(name, libraries))
     src = os.path.join(work, 'src')
+    trees = []
     m['jad'], m['jad status'] = cpu_of(['sh', jad, '-o', '-r', '-sjava', '-d' + src, classes + '/**/*.class'],
-                                       jad_runs, before_each=lambda: shutil.rmtree(src, ignore_errors=True))
+                                       jad_runs, before_each=lambda: shutil.rmtree(src, ignore_errors=True),
+                                       after_each=lambda: trees.append(javachecks.tree_digest(src)))
+    m['show']['java differs'] = javachecks.differing(trees[0], trees[-1])
+    m['java differs'] = len(m['show']['java differs'])
 
     files = sorted(glob.glob(os.path.join(src, '**', '*.java'), recursive=True))
     m['files'] = len(files)
@@ -754,6 +829,17 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_name
     m['twice'] = len(twice)
     m['show']['twice'] = twice
 
+    flow, crash = javachecks.flow_errors(checker, files, work)
+    m['flow'] = 0
+    for key, where in flow.items():
+        m['flow:' + key] = len(where)
+        m['flow'] += len(where)
+        m['show']['flow:' + key] = [os.path.relpath(w, src) for w in where]
+    if crash:
+        m['show']['flow'] = ['javac failed: ' + crash]
+    m['covered'], m['strings missing'], m['show']['strings missing'] = \
+        javachecks.string_coverage(dex_strings, src, top_level)
+
     by_simple = {}
     for binary, names in dex_enums.items():
         by_simple.setdefault(re.split(r'[/$]', binary)[-1], []).append((binary, names))
@@ -763,6 +849,8 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_name
         m[key] = 0
         m['show'][key] = []
     m['failed'], m['show']['failed'] = 0, []
+    for kind, _ in javachecks.GIVEN_UP_KINDS:
+        m['given:' + kind], m['show']['given:' + kind] = 0, []
     m['enums'], m['disorder'], m['show']['disorder'] = 0, 0, []
     for path in files:
         rel = os.path.relpath(path, src)
@@ -771,6 +859,9 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_name
         for hit in FAILED.finditer(text):
             m['failed'] += 1
             m['show']['failed'].append('%s:%d' % (rel, line_of(text, hit.start())))
+        for kind, line, reason in javachecks.given_up(text):
+            m['given:' + kind] += 1
+            m['show']['given:' + kind].append('%s:%d: %s' % (rel, line, reason))
         code = code_only(text)
         for key, pattern in patterns:
             for hit in pattern.finditer(code):
@@ -795,7 +886,26 @@ def measure(apk, dex2jar, jad, parser, dex_enums, runs, jad_runs, work, dex_name
                 m['disorder'] += 1
                 m['show']['disorder'].append('%s:%d: %s {%s}, ordinals {%s}' % (
                     rel, line_of(code, hit.start()), binary, ', '.join(source), ', '.join(ordered)))
+    m['given up'] = sum(m['given:' + kind] for kind, _ in javachecks.GIVEN_UP_KINDS)
     return m
+
+
+def block_figures(m, data, library):
+    """Adds one class file's backward jumps and handlers to m."""
+    name, methods = blockorder.class_shape(data)
+    for method, backward, not_back_edge, handlers in methods:
+        m['backward'] += backward
+        if not_back_edge:
+            m['not back edge'] += not_back_edge
+            m['show']['not back edge'].append('%s.%s: %d' % (name, method, not_back_edge))
+            if not library:
+                m['own not back edge'] += not_back_edge
+        for pc, ends_backward in handlers:
+            if ends_backward:
+                m['handlers back'] += 1
+                m['show']['handlers back'].append('%s.%s: handler at %d' % (name, method, pc))
+                if not library:
+                    m['own handlers back'] += 1
 
 
 # ---------------------------------------------------------------- the table
@@ -819,8 +929,26 @@ ROWS = (
     ('hoisted', 'final <primitive> x = literal', None),
     ('resource', 'resource-id literals', None),
     ('imports', 'imports of $ names', None),
+    ('backward', 'backward jumps', None),
+    ('not back edge', 'backward jumps, no back edge', None),
+    ('own not back edge', '  in own code', None),
+    ('handlers back', 'handlers ending backward', 'handlers'),
+    ('own handlers back', '  in own code', 'own handlers'),
+    ('flow', 'javac flow errors', None),
+) + tuple(('flow:' + key, '  ' + label, None) for key, label in javachecks.FLOW_KINDS.values()) + (
+    ('given up', 'methods given up', None),
+) + tuple(('given:' + key, '  ' + label, None) for key, label in javachecks.GIVEN_UP_KINDS) + (
+    ('covered', 'own classes, all strings in Java', 'string classes'),
+    ('strings missing', 'own-class strings not in Java', 'strings'),
+    ('jar differs', 'classes differing, 2 runs', None),
+    ('java differs', 'Java files differing, 2 runs', None),
 )
-LABELS = {key: label for key, label, _ in ROWS}
+LABELS = {key: label.strip() for key, label, _ in ROWS}
+LABELS['flow'] = 'javac flow errors'
+LABELS.update({'flow:' + key: 'javac flow error, ' + label for key, label in javachecks.FLOW_KINDS.values()})
+LABELS.update({'given:' + key: 'given up, ' + label for key, label in javachecks.GIVEN_UP_KINDS})
+LABELS['own not back edge'] = 'backward jumps, no back edge, own code'
+LABELS['own handlers back'] = 'handlers ending backward, own code'
 
 
 def print_block(title, dex, ours, peer, note=''):
@@ -840,12 +968,14 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     p.add_argument('--build', required=True, help='build folder (payload/Data, samples/HelloVeltrum.apk)')
     p.add_argument('--fixtures', required=True, help='folder of APKs')
-    p.add_argument('--runs', type=int, default=3, help='timed runs of dex2jar.sh, the best counts (3)')
-    p.add_argument('--jad-runs', type=int, default=2, help='timed runs of jad, the best counts (2)')
+    p.add_argument('--runs', type=int, default=3, help='timed runs of dex2jar.sh, the best counts (3, at least 2)')
+    p.add_argument('--jad-runs', type=int, default=2, help='timed runs of jad, the best counts (2, at least 2)')
     p.add_argument('--only', action='append', default=[], help='only APKs whose file name contains this')
     p.add_argument('--show', action='store_true', help='list where each counted thing is')
     p.add_argument('--peer', help="Debian's enjarify package folder (default: from dpkg -L enjarify)")
     args = p.parse_args()
+    # the two-run figures compare the first run with the last
+    args.runs, args.jad_runs = max(2, args.runs), max(2, args.jad_runs)
     peer = args.peer or debian_enjarify()
     data = os.path.join(os.path.abspath(args.build), 'payload', 'Data')
     ours_pkg = os.path.join(data, 'lib', 'enjarify')
@@ -872,6 +1002,7 @@ def main():
     print()
     with tempfile.TemporaryDirectory(prefix='java_faithfulness.') as root:
         parser = compile_parser(os.path.join(root, 'parser'))
+        checker = javachecks.compile_flow_check(os.path.join(root, 'flowcheck'))
         launchers = {'ours': launcher(root, 'ours', data, ours_pkg, python),
                      'Debian': launcher(root, 'Debian', data, peer, python)}
         total = {k: {} for k in ('dex', 'ours', 'Debian')}
@@ -882,14 +1013,17 @@ def main():
                     print('%s: no classes.dex, skipped\n' % name)
                     continue
             with tempfile.TemporaryDirectory(dir=root) as work:
-                empty, enums, dex_names = dex_facts(apk, data, work, libraries)
+                empty, enums, dex_names, more = dex_facts(apk, data, work, libraries)
                 ids = resource_ids(apk, data, work)
-            dex = {'empty': len(empty), 'enums': len(enums), 'names': sum(map(len, dex_names.values()))}
+            dex = {'empty': len(empty), 'enums': len(enums), 'names': sum(map(len, dex_names.values())),
+                   'handlers': more['handlers'], 'own handlers': more['own handlers'],
+                   'string classes': len(more['strings']),
+                   'strings': sum(map(len, more['strings'].values()))}
             result = {}
             for kind, dex2jar in launchers.items():
                 with tempfile.TemporaryDirectory(dir=root) as work:
-                    result[kind] = measure(apk, dex2jar, jad, parser, enums, args.runs, args.jad_runs, work,
-                                           dex_names, ids, libraries)
+                    result[kind] = measure(apk, dex2jar, jad, parser, checker, enums, args.runs, args.jad_runs,
+                                           work, dex_names, ids, libraries, more['strings'])
             failed = ['%s: %s' % (k, v) for k, v in result.items() if isinstance(v, str)]
             if failed:
                 print('%s: %s; left out of the totals\n' % (name, ', '.join(failed)))
@@ -908,7 +1042,8 @@ def main():
                 shown += ['    dex, do-nothing handler: %s' % item for item in empty]
                 if shown:
                     print('\n'.join(shown) + '\n')
-        print_block('all', total['dex'], total['ours'], total['Debian'])
+        if total['ours']:
+            print_block('all', total['dex'], total['ours'], total['Debian'])
 
 
 if __name__ == '__main__':

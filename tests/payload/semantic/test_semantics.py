@@ -16,7 +16,9 @@ goes two ways:
 Each program is one test: the oracle's own output must hold the lines its
 Main.smali promises (`# expect: <line>`, and the closing "end"), so a program
 that goes wrong under the oracle shows as a fault of the corpus; then our
-Java must compile and print exactly what the oracle printed.
+Java must compile and print exactly what the oracle printed, and every class
+must have Java: its strings in the Java of its top-level class (so a class
+whose Java was lost shows even where the program never reaches it).
 
 Environment: VELTRUM_BINARY_DIR (the build whose payload/Data is tested),
 VELTRUM_SOURCE_DIR, VELTRUM_SEMANTIC_WORK (where the dex, jars, Java sources
@@ -56,6 +58,12 @@ JAVA_OPTIONS = ['-XX:TieredStopAtLevel=1', '-XX:+UseSerialGC', '-Xshare:auto',
                 '-XX:-ShowCodeDetailsInExceptionMessages']
 
 EXPECT = re.compile(r'^\s*#\s*expect:\s?(.*?)\s*$', re.M)
+LISTING = re.compile(r'^\s*#\s*listing:\s*(\S+)\s*$', re.M)
+SMALI_CLASS = re.compile(r'^\.class\b[^\n]*?\sL([^;\s]+);', re.M)
+CONST_STRING = re.compile(r'^\s*const-string(?:/jumbo)?\s+\w+,\s*"((?:[^"\\\n]|\\.)*)"', re.M)
+ENUM_FIELD = re.compile(r'^\.field\b[^\n]*\benum\s+([^\s:]+):', re.M)
+METHOD_NAME = re.compile(r'[^\n(]*?([^\s(]+)\(')
+ESCAPE = re.compile(r'\\(u+[0-9a-fA-F]{4}|[0-7]{1,3}|.)')
 JAVAC_ERROR = re.compile(r'^(.*?\.java):\d+: error:', re.M)
 
 
@@ -93,6 +101,100 @@ def smali_files(name):
 def expected_lines(name):
     with open(os.path.join(PROGRAMS, name, 'Main.smali'), encoding='utf-8') as f:
         return EXPECT.findall(f.read()) + ['end']
+
+
+def listed_methods(name):
+    """Methods that Main.smali names in `# listing: <method>` lines: ones
+    Procyon is known to give up on.  While it does, the program cannot run
+    as Java; what it checks then is that the code around them still has
+    Java (see string_coverage)."""
+    with open(os.path.join(PROGRAMS, name, 'Main.smali'), encoding='utf-8') as f:
+        return LISTING.findall(f.read())
+
+
+def unescape(literal):
+    """The value of a string literal's body; smali and Java share the
+    escapes."""
+    simple = {'n': '\n', 't': '\t', 'r': '\r', 'b': '\b', 'f': '\f'}
+
+    def one(m):
+        e = m.group(1)
+        if e[0] == 'u':
+            return chr(int(e[-4:], 16))
+        if e[0] in '01234567':
+            return chr(int(e, 8))
+        return simple.get(e, e)
+    return ESCAPE.sub(one, literal)
+
+
+def class_strings(name):
+    """{top-level class path (pkg/Main): {class: [its const-string values]}}
+    over the program's smali.  Left out: the strings of the methods named
+    in `# listing:` lines (a listing keeps them in a comment), and an enum's
+    constant names (Java names the constants, it does not quote them)."""
+    listed = set(listed_methods(name))
+    found = {}
+    for path in smali_files(name):
+        with open(path, encoding='utf-8') as f:
+            text = f.read()
+        m = SMALI_CLASS.search(text)
+        if not m:
+            continue
+        cls = m.group(1)
+        enum_names = set(ENUM_FIELD.findall(text))
+        values = []
+        for method in re.split(r'(?m)^\.method\b', text)[1:]:
+            declared = METHOD_NAME.match(method)
+            if cls.endswith('/Main') and declared and declared.group(1) in listed:
+                continue
+            values += [v for v in map(unescape, CONST_STRING.findall(method)) if v not in enum_names]
+        found.setdefault(cls.split('$')[0], {})[cls] = values
+    return found
+
+
+def java_string_literals(text):
+    """The values of the string literals in Java source, comments left out
+    (a method given up keeps its bytecode, strings included, in a comment)."""
+    values = set()
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith('//', i):
+            i = text.find('\n', i)
+            i = n if i < 0 else i
+        elif text.startswith('/*', i):
+            i = text.find('*/', i + 2)
+            i = n if i < 0 else i + 2
+        elif c in '"\'':
+            j = i + 1
+            while j < n and text[j] != c and text[j] != '\n':
+                j += 2 if text[j] == '\\' else 1
+            if c == '"':
+                values.add(unescape(text[i + 1:j]))
+            i = j + 1
+        else:
+            i += 1
+    return values
+
+
+def string_coverage(name, src):
+    """Classes of the program whose strings are not all in the Java of their
+    top-level class: code that has no Java anywhere.  One line per class."""
+    missing = []
+    for top, classes in sorted(class_strings(name).items()):
+        path = os.path.join(src, top + '.java')
+        try:
+            with open(path, encoding='utf-8', errors='replace') as f:
+                literals = java_string_literals(f.read())
+        except OSError:
+            literals = set()
+        for cls, strings in sorted(classes.items()):
+            lost = [v for v in strings if v not in literals]
+            if lost:
+                missing.append('%s: %d of its %d strings are not in %s.java (%s)'
+                               % (cls, len(lost), len(strings), os.path.basename(top),
+                                  ', '.join(repr(v) for v in lost[:5])))
+    return missing
 
 
 def run(cmd, cwd=None, timeout=600):
@@ -277,10 +379,20 @@ def outcome(r):
 # the same: while it fails it is reported as skipped with its reason, and the
 # day it passes the test fails until it is taken off this list.
 KNOWN = {
+    'AnonGivenUp': 'Procyon gives up on the method that creates the anonymous class (our '
+                   "driver's listing: lcmp), and the anonymous class has no Java anywhere",
     'Arrays': 'Procyon types `Object[] o = new String[1]` as String[], so the store '
               'that throws ArrayStoreException is no Java',
+    'ElseAfterReturn': 'an else branch inside a try, laid out after the return and jumping back '
+                       'into the try: Procyon turns the jump into a while (true) (store() loops '
+                       'forever)',
+    'FinallyShared': "the finally's copy on the path laid out after the return stays in the Java "
+                     'beside the finally block: the cursor is closed twice',
     'FinallyReturn': "Procyon's finally reconstruction of try-with-resources and of a "
                      "return inside try/finally",
+    'HandlerTail': 'a handler laid out after the return that jumps back into the shared tail '
+                   'becomes a while (true) around the try with a continue; javac rejects it '
+                   '(unreachable statement, missing return)',
     'InnerClasses': "Procyon's generic inference: ArrayList<Object> for a List<String>",
     'LambdaNew': "R8's synthetic lambda bodies ($r8$lambda$...) are synthetic members "
                  "Procyon leaves out of the host class",
@@ -290,8 +402,14 @@ KNOWN = {
     'NullReceiver': "Procyon drops the cast of a null receiver (`((Object) null).hashCode()` "
                     "becomes `null.hashCode()`, as it does for javac's own classes) and "
                     "writes `synchronized (null)`",
+    'ReturnNull': 'the null paths laid out after the shared return become a while (true) '
+                  'around the try; javac rejects it (unreachable statement, missing return)',
+    'SwitchAfterReturn': 'switch cases laid out after the return and jumping back into the try '
+                         'become nested while (true) loops (parse() loops forever)',
     'Switches': 'Procyon loses the fall-through from a switch case into the step of its '
                 'loop (tokens() loops forever); no try block is involved',
+    'SyncReturn': "Procyon gives up on take() (our driver's listing: monitorenter): in our "
+                  'class file the catch-all handler comes before the normal exit',
     'Ternaries': "Procyon gives up on one cmp-long result tested twice (`lcmp(...)`) and "
                  "writes cmpl-double's `!(a >= b)` as `a < b`, which differs for NaN",
     'TryLoop': "Procyon's finally reconstruction in a loop with break, continue and return "
@@ -351,13 +469,22 @@ class SemanticsTest(unittest.TestCase):
         if package(name) in p.javac:
             self.fail('%s: javac rejects our Java (kept in %s):\n%s%s'
                       % (name, where, note, cut(p.javac[package(name)])))
-        ours = p.ours[name]
-        want, got = outcome(oracle), outcome(ours)
-        if want != got:
-            diff = ''.join(difflib.unified_diff(want.splitlines(True), got.splitlines(True),
-                                                'bytecode (oracle)', 'our Java'))
-            self.fail('%s: our Java does not do what the bytecode does (Java kept in %s):\n%s%s'
-                      % (name, where, note, cut(diff)))
+        listed = listed_methods(name)
+        # While only the methods it names are given up, the Java cannot run;
+        # every class must still have its Java.
+        if not (gave_up and all(any(re.search(r'\b%s\(' % re.escape(l), m) for l in listed)
+                                for m in gave_up)):
+            ours = p.ours[name]
+            want, got = outcome(oracle), outcome(ours)
+            if want != got:
+                diff = ''.join(difflib.unified_diff(want.splitlines(True), got.splitlines(True),
+                                                    'bytecode (oracle)', 'our Java'))
+                self.fail('%s: our Java does not do what the bytecode does (Java kept in %s):\n%s%s'
+                          % (name, where, note, cut(diff)))
+        lost = string_coverage(name, p.src)
+        if lost:
+            self.fail('%s: code with no Java (kept in %s):\n%s%s'
+                      % (name, where, note, ''.join(l + '\n' for l in lost)))
 
 
 def add_tests():
