@@ -383,16 +383,11 @@ KNOWN = {
                    "driver's listing: lcmp), and the anonymous class has no Java anywhere",
     'Arrays': 'Procyon types `Object[] o = new String[1]` as String[], so the store '
               'that throws ArrayStoreException is no Java',
-    'ElseAfterReturn': 'an else branch inside a try, laid out after the return and jumping back '
-                       'into the try: Procyon turns the jump into a while (true) (store() loops '
-                       'forever)',
-    'FinallyShared': "the finally's copy on the path laid out after the return stays in the Java "
-                     'beside the finally block: the cursor is closed twice',
+    'FinallyShared': "D8 sinks `found = null` below the finally's copy on the else path, so "
+                     "the copies differ from the finally and Procyon keeps them beside the "
+                     "finally block: the cursor is closed twice",
     'FinallyReturn': "Procyon's finally reconstruction of try-with-resources and of a "
                      "return inside try/finally",
-    'HandlerTail': 'a handler laid out after the return that jumps back into the shared tail '
-                   'becomes a while (true) around the try with a continue; javac rejects it '
-                   '(unreachable statement, missing return)',
     'InnerClasses': "Procyon's generic inference: ArrayList<Object> for a List<String>",
     'LambdaNew': "R8's synthetic lambda bodies ($r8$lambda$...) are synthetic members "
                  "Procyon leaves out of the host class",
@@ -402,14 +397,11 @@ KNOWN = {
     'NullReceiver': "Procyon drops the cast of a null receiver (`((Object) null).hashCode()` "
                     "becomes `null.hashCode()`, as it does for javac's own classes) and "
                     "writes `synchronized (null)`",
-    'ReturnNull': 'the null paths laid out after the shared return become a while (true) '
-                  'around the try; javac rejects it (unreachable statement, missing return)',
-    'SwitchAfterReturn': 'switch cases laid out after the return and jumping back into the try '
-                         'become nested while (true) loops (parse() loops forever)',
+    'ReturnNull': 'D8 shares one `v = null; goto return` between a path before the try and '
+                  'one inside it; Procyon makes a while (true) of the block entered from both '
+                  '(only a copy of the block for each path would keep it out)',
     'Switches': 'Procyon loses the fall-through from a switch case into the step of its '
                 'loop (tokens() loops forever); no try block is involved',
-    'SyncReturn': "Procyon gives up on take() (our driver's listing: monitorenter): in our "
-                  'class file the catch-all handler comes before the normal exit',
     'Ternaries': "Procyon gives up on one cmp-long result tested twice (`lcmp(...)`) and "
                  "writes cmpl-double's `!(a >= b)` as `a < b`, which differs for NaN",
     'TryLoop': "Procyon's finally reconstruction in a loop with break, continue and return "
