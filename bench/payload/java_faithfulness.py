@@ -1032,8 +1032,10 @@ def main():
                 for k, v in figures.items():
                     if k != 'show' and k != 'jad status':
                         total[kind][k] = total[kind].get(k, 0) + v
-            note = '; '.join('jad exit %d with %s' % (result[k]['jad status'], k)
-                             for k in result if result[k]['jad status'])
+            note = '; '.join(['jad exit %d with %s' % (result[k]['jad status'], k)
+                              for k in result if result[k]['jad status']] +
+                             ['javac failed part way with %s: its flow errors are a lower bound' % k
+                              for k in result if result[k]['show'].get('flow')])
             print_block(name[:34], dex, result['ours'], result['Debian'], note)
             if args.show:
                 shown = ['    %s, %s: %s' % (kind, LABELS[key], item)
