@@ -13,8 +13,14 @@ the method's entry to pc passes t.  Code that no path reaches is not
 counted.
 """
 
+import os
 import re
 import struct
+import sys
+
+# the dominator tree that the payload's block layout keeps to
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'payload', 'enjarify'))
+from enjarify.jvm.blocklayout import dominates, immediateDominators  # noqa: E402
 
 # Opcodes that end a block without going on to the next instruction.
 GOTO, GOTO_W, JSR, JSR_W, RET = 0xa7, 0xc8, 0xa8, 0xc9, 0xa9
@@ -119,15 +125,7 @@ def method_shape(code, handlers):
             if start <= s < end and handler in block_of:
                 succ[b].add(block_of[handler])
 
-    idom = dominators(succ)
-
-    def dominates(a, b):
-        while b is not None:
-            if a == b:
-                return True
-            parent = idom.get(b)
-            b = None if parent == b else parent
-        return False
+    idom = immediateDominators(succ, 0)
 
     backward = not_back_edge = 0
     for i, p in enumerate(pcs):
@@ -137,7 +135,7 @@ def method_shape(code, handlers):
         for t in info[i][0]:
             if t <= p and t in block_of:
                 backward += 1
-                if not dominates(block_of[t], b):
+                if not dominates(idom, block_of[t], b):
                     not_back_edge += 1
 
     ends = []
@@ -159,52 +157,6 @@ def handler_ends_backward(code, pcs, index, info, handler):
             return code[p] in (GOTO, GOTO_W) and targets[0] <= p
         i += 1
     return False
-
-
-def dominators(succ):
-    """Immediate dominators {block: its idom} of the blocks reachable from
-    block 0 (the entry is its own), by the iterative algorithm of Cooper,
-    Harvey and Kennedy."""
-    order, seen, stack = [], {0}, [(0, iter(sorted(succ[0])))]
-    while stack:
-        b, it = stack[-1]
-        for s in it:
-            if s not in seen:
-                seen.add(s)
-                stack.append((s, iter(sorted(succ[s]))))
-                break
-        else:
-            stack.pop()
-            order.append(b)
-    order.reverse()
-    rpo = {b: k for k, b in enumerate(order)}
-    preds = {b: [] for b in order}
-    for b in order:
-        for s in succ[b]:
-            preds[s].append(b)
-    idom = {0: 0}
-    changed = True
-    while changed:
-        changed = False
-        for b in order[1:]:
-            new = None
-            for p in preds[b]:
-                if p not in idom:
-                    continue
-                if new is None:
-                    new = p
-                    continue
-                x, y = p, new
-                while x != y:
-                    while rpo[x] > rpo[y]:
-                        x = idom[x]
-                    while rpo[y] > rpo[x]:
-                        y = idom[y]
-                new = x
-            if new is not None and idom.get(b) != new:
-                idom[b] = new
-                changed = True
-    return idom
 
 
 def class_shape(data):

@@ -7,6 +7,8 @@ a loop the program does not have."""
 
 import struct
 
+from enjarify.jvm.blocklayout import dominates, immediateDominators  # noqa: E402
+
 # instruction lengths of the fixed-size opcodes that are not one byte long
 _LENGTH = {0x10: 2, 0x11: 3, 0x12: 2, 0x13: 3, 0x14: 3, 0x84: 3, 0xa9: 2,
            0xb2: 3, 0xb3: 3, 0xb4: 3, 0xb5: 3, 0xb6: 3, 0xb7: 3, 0xb8: 3, 0xb9: 5, 0xba: 5,
@@ -88,13 +90,13 @@ def _flow(code, table):
         for pc in pcs:
             if start <= pc < end:
                 succ[pc].append(handler)
-    idom = _dominators(succ)
+    idom = immediateDominators(succ, 0)
     stray = []
     forward = {}
     for pc in pcs:
         if pc not in idom:
             continue
-        forward[pc] = [t for t in succ[pc] if not _dominates(idom, t, pc)]
+        forward[pc] = [t for t in succ[pc] if not dominates(idom, t, pc)]
         stray += [(pc, t) for t in forward[pc] if t <= pc]
     return stray, _cyclic(forward)
 
@@ -119,58 +121,3 @@ def _cyclic(succ):
                 state[pc] = 2
                 stack.pop()
     return False
-
-
-def _dominates(idom, a, b):
-    while True:
-        if a == b:
-            return True
-        if b == idom[b]:
-            return False
-        b = idom[b]
-
-
-def _dominators(succ):
-    """{pc: its immediate dominator} of the pcs reachable from 0 (0's own is
-    0): Cooper, Harvey and Kennedy's iteration over reverse postorder."""
-    postorder, seen, stack = [], {0}, [(0, iter(succ[0]))]
-    while stack:
-        pc, it = stack[-1]
-        for s in it:
-            if s not in seen:
-                seen.add(s)
-                stack.append((s, iter(succ[s])))
-                break
-        else:
-            stack.pop()
-            postorder.append(pc)
-    rank = {pc: k for k, pc in enumerate(postorder)}
-    preds = {pc: [] for pc in postorder}
-    for pc in postorder:
-        for s in succ[pc]:
-            preds[s].append(pc)
-    idom = {0: 0}
-    changed = True
-    while changed:
-        changed = False
-        for pc in reversed(postorder):
-            if pc == 0:
-                continue
-            new = None
-            for p in preds[pc]:
-                if p not in idom:
-                    continue
-                if new is None:
-                    new = p
-                    continue
-                x, y = p, new
-                while x != y:
-                    while rank[x] < rank[y]:
-                        x = idom[x]
-                    while rank[y] < rank[x]:
-                        y = idom[y]
-                new = x
-            if idom.get(pc) != new:
-                idom[pc] = new
-                changed = True
-    return idom
