@@ -35,10 +35,10 @@
  * Exit status: 0 done; 2 bad arguments; 3 out of memory (also what
  * -XX:+ExitOnOutOfMemoryError gives); 5 a class took longer than the limit:
  * the process ends after its timeout line and the launcher starts a new one
- * for the rest of the list.  Its thread cannot be stopped, and the classes
- * decompiled beside it came out otherwise than alone (Procyon's shared state
- * is not made for two decompiling threads; on a busy machine the one left
- * running also takes the next classes past the limit).
+ * for the rest of the list.  Its thread cannot be stopped, and classes
+ * decompiled beside it came out otherwise than alone (on a large app: the
+ * same statements in another order, under other labels), and on a busy
+ * machine the thread left running takes the next classes past the limit too.
  */
 package org.veltrum.jad;
 
