@@ -71,7 +71,7 @@ PROG = 'jad'
 DEFAULT_TIME_LIMIT = 40
 # Exit statuses of the driver (payload/jaddriver/org/veltrum/jad/Driver.java).
 EXIT_OUT_OF_MEMORY = 3
-EXIT_STUCK = 4
+EXIT_TIMED_OUT = 5
 DRIVER_CLASS = 'org.veltrum.jad.Driver'
 # A process that prints nothing for this long past the time limit is ended:
 # its class counts as timed out and the rest of its batch goes on in a new one.
@@ -447,8 +447,11 @@ class Runner:
             f.write(''.join(n + '\n' for n in todo))
         cmd = self.java_cmd + self.plan.java_options + [
             '-cp', self.driver_path(), DRIVER_CLASS, self.jar, self.out, listing, repr(float(self.time_limit))]
+        # In the temporary folder: Procyon looks for a type that is neither
+        # in the jar nor in the runtime as a class file below the current
+        # folder, and the text would hang on where jad was started.
         proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.PIPE, cwd=self.tmp)
         job = Job(batch, proc, self.events)
         job.eofs = 0
         self.running.append(job)
@@ -547,7 +550,7 @@ class Runner:
             return
         batch = job.batch
         left = [n for n in batch.names if n not in batch.done]
-        if status == 0:
+        if status in (0, EXIT_TIMED_OUT):
             self.keep(job)
         if job.killed_for_silence:
             if job.current is not None and job.current not in batch.done:
@@ -559,8 +562,10 @@ class Runner:
             return
         if status == 0 and not left:
             return
-        if status == EXIT_STUCK:
-            # stuck threads piled up: the rest of the batch in a new process
+        if status == EXIT_TIMED_OUT:
+            # the driver ends itself after a class that took too long (its
+            # thread goes on and would run beside the next): the rest of the
+            # batch in a new process
             if left:
                 self.pending.appendleft(batch)
             return
@@ -879,7 +884,7 @@ def main(argv):
         say.err('%s: no class files match %s' % (PROG, opts['pattern']))
         return 1
 
-    tmp = tempfile.mkdtemp(prefix='jad.', dir=os.environ.get('TMPDIR') or None)
+    tmp = os.path.abspath(tempfile.mkdtemp(prefix='jad.', dir=os.environ.get('TMPDIR') or None))
     runner = None
 
     def on_signal(signum, frame):

@@ -33,9 +33,12 @@
  * its stderr) and relays the others.
  *
  * Exit status: 0 done; 2 bad arguments; 3 out of memory (also what
- * -XX:+ExitOnOutOfMemoryError gives); 4 abandoned threads piled up
- * (MAX_STUCK still running): the launcher starts a new process for the rest
- * of the list.
+ * -XX:+ExitOnOutOfMemoryError gives); 5 a class took longer than the limit:
+ * the process ends after its timeout line and the launcher starts a new one
+ * for the rest of the list.  Its thread cannot be stopped, and classes
+ * decompiled beside it came out otherwise than alone (on a large app: the
+ * same statements in another order, under other labels), and on a busy
+ * machine the thread left running takes the next classes past the limit too.
  */
 package org.veltrum.jad;
 
@@ -78,10 +81,7 @@ import java.util.logging.Logger;
 public final class Driver {
     static final int EXIT_USAGE = 2;
     static final int EXIT_OUT_OF_MEMORY = 3;
-    static final int EXIT_STUCK = 4;
-    /** Abandoned threads still running that end the process: one stuck class
-     *  may go on beside the next, a second ends the process. */
-    static final int MAX_STUCK = 2;
+    static final int EXIT_TIMED_OUT = 5;
     /** Procyon's own driver starts a new metadata cache every 100 classes. */
     static final int CLASSES_PER_CACHE = 100;
 
@@ -145,7 +145,8 @@ public final class Driver {
         }
     }
 
-    /** One decompiling thread; a stuck one is abandoned and a new one made. */
+    /** The process's decompiling thread; a stuck one is abandoned as the
+     *  process ends. */
     static final class Worker extends Thread {
         final SynchronousQueue<Task> tasks = new SynchronousQueue<>();
         final DecompilationOptions options;
@@ -318,8 +319,7 @@ public final class Driver {
         return options;
     }
 
-    /** javac's parser for one worker (an abandoned one may still be using
-     *  its own), or null when the runtime has none. */
+    /** javac's parser for the worker, or null when the runtime has none. */
     static JavaParser parser() {
         try {
             return JavaParser.create();
@@ -359,9 +359,7 @@ public final class Driver {
                  + "the sources are not checked with javac's parser");
         }
 
-        List<Worker> abandoned = new ArrayList<>();
-        int workers = 0;
-        Worker worker = new Worker(options, parser, ++workers);
+        Worker worker = new Worker(options, parser, 1);
         worker.start();
         MetadataSystem metadata = new NoRetryMetadataSystem(loader);
         int sinceCache = 0;
@@ -376,18 +374,9 @@ public final class Driver {
                 worker.abandoned = true;
                 worker.interrupt();
                 line("@veltrum timeout " + name);
-                abandoned.add(worker);
-                abandoned.removeIf(t -> !t.isAlive());
-                if (abandoned.size() >= MAX_STUCK) {
-                    System.exit(EXIT_STUCK);
-                }
-                // The abandoned thread may have left the cache half-filled.
-                parser = parser();
-                worker = new Worker(options, parser, ++workers);
-                worker.start();
-                metadata = new NoRetryMetadataSystem(loader);
-                sinceCache = 0;
-                continue;
+                errLines.drain();
+                OUT.flush();
+                System.exit(EXIT_TIMED_OUT);
             }
             if (result.text == null) {
                 if (result.error != null) {
