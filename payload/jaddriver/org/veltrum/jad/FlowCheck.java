@@ -41,7 +41,7 @@ import javax.tools.SimpleJavaFileObject;
 import javax.tools.StandardJavaFileManager;
 import javax.tools.StandardLocation;
 
-final class FlowCheck {
+public final class FlowCheck {
     /** One error of the kinds below: where (a char offset) and javac's message. */
     static final class Problem {
         final long offset;
@@ -165,6 +165,24 @@ final class FlowCheck {
             task.analyze();
         } catch (IOException e) {
             throw new java.io.UncheckedIOException(e);
+        }
+    }
+
+    /** `FlowCheck <file>...`: each error of the kinds above, one line
+     *  `<file> TAB <offset> TAB <key>`; for looking at sources by hand and
+     *  for the tests.  Exit status 2 when this runtime has no compiler. */
+    public static void main(String[] args) throws IOException {
+        FlowCheck flow = create(javax.tools.ToolProvider.getSystemJavaCompiler());
+        if (flow == null) {
+            System.err.println("FlowCheck: this Java runtime has no compiler (module jdk.compiler)");
+            System.exit(2);
+        }
+        for (String file : args) {
+            String text = new String(java.nio.file.Files.readAllBytes(java.nio.file.Paths.get(file)),
+                                     java.nio.charset.StandardCharsets.UTF_8);
+            for (Problem p : flow.check(text)) {
+                System.out.println(file + "\t" + p.offset + "\t" + p.code);
+            }
         }
     }
 

@@ -382,8 +382,8 @@ final class JavaSource {
                     continue;
                 }
                 // A final field that nothing sets: javac says so at the end
-                // of a constructor, the field is what is wrong.
-                AstNode field = p.code.startsWith("compiler.err.var.") ? unsetField(member, p.message) : null;
+                // of a constructor or initializer, the field is what is wrong.
+                AstNode field = UNSET.contains(p.code) ? unsetField(member, p.message) : null;
                 if (field != null) {
                     member = field;
                 }
@@ -409,17 +409,23 @@ final class JavaSource {
 
     private static final java.util.regex.Pattern VARIABLE = java.util.regex.Pattern.compile("^variable (\\S+) ");
 
-    /** The field without a value that javac's `message` is about, declared
-     *  in the type of `member`; null when it is about another variable. */
+    private static final Set<String> UNSET = new HashSet<>(Arrays.asList(
+        "compiler.err.var.might.not.have.been.initialized", "compiler.err.var.not.initialized.in.default.constructor"));
+
+    /** The final field without a value that javac's `message` about
+     *  `member` (a constructor, an initializer, the class) is about, declared
+     *  in the same type; null when it is about another variable. */
     private static AstNode unsetField(AstNode member, String message) {
         java.util.regex.Matcher m = VARIABLE.matcher(message);
         TypeDeclaration owner = member instanceof TypeDeclaration ? (TypeDeclaration) member
                                                                   : member.getParent(TypeDeclaration.class);
-        if (!m.find() || owner == null || member instanceof FieldDeclaration) {
+        boolean ending = member instanceof TypeDeclaration || member instanceof ConstructorDeclaration
+            || member instanceof InstanceInitializer || isTypeInitializer(member);
+        if (!m.find() || owner == null || !ending) {
             return null;
         }
         for (AstNode n : owner.getChildren()) {
-            if (n instanceof FieldDeclaration) {
+            if (n instanceof FieldDeclaration && ((FieldDeclaration) n).hasModifier(Flags.Flag.FINAL)) {
                 for (VariableInitializer v : ((FieldDeclaration) n).getVariables()) {
                     if (v.getName().equals(m.group(1)) && v.getInitializer().isNull()) {
                         return n;
