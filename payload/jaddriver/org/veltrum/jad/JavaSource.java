@@ -146,9 +146,23 @@ final class JavaSource {
         // A class made inside a method now kept as a listing has its Java
         // nowhere else; placed as a member class, its own methods may need
         // replacing in turn, which can leave another one without Java.
+        boolean placed = false;
         for (int round = 0; round < ROUNDS && settled && placeMadeInListings(outcome.text); round++) {
+            placed = true;
             settled = false;
             outcome = checked();
+        }
+        if (!settled && placed) {
+            // The classes placed made the whole source no Java: the source
+            // as it was without them, made again from the start.
+            unit = null;
+            replaced.clear();
+            notes.clear();
+            thrown = null;
+            outlined = false;
+            outcome = settle();
+            notes.add(binaryName(type) + ": the classes made in its methods kept as listings are not expressible "
+                      + "as Java; left out");
         }
         return settled ? flow(outcome) : outcome;
     }
