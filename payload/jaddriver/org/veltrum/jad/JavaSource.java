@@ -20,6 +20,10 @@
  *     constructor, initializer, field, enum constant) is replaced, a few
  *     rounds, moving outwards when an error stays; then every member of the
  *     type; and last the whole text becomes a comment.
+ *  4. An anonymous or local class made in a method now kept as a listing is
+ *     placed as a member class (MadeInListings), and checked the same way.
+ *  5. javac's flow analysis (FlowCheck) over the finished text: a member it
+ *     rejects keeps its Java, with a comment that says so.
  *
  * Every replacement gives one line for the user (Outcome.notes).
  */
