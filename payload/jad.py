@@ -104,9 +104,11 @@ CORES_PER_JVM = 2
 MAX_JVMS = 8
 # The driver parses every source it writes with javac's parser; reaching its
 # classes directly (JavaParser.OPEN_PACKAGES) costs a fifth of javac's public
-# API, which sets up a whole compiler for each source.
+# API, which sets up a whole compiler for each source.  Its flow check keeps
+# one compiler for all sources in javac's pool (com.sun.tools.javac.api), half
+# the time of a compiler per source.
 JAVAC_PARSER = ['--add-exports=jdk.compiler/%s=ALL-UNNAMED' % p
-                for p in ('com.sun.tools.javac.parser', 'com.sun.tools.javac.util')]
+                for p in ('com.sun.tools.javac.parser', 'com.sun.tools.javac.util', 'com.sun.tools.javac.api')]
 
 
 def plan(cores, memory_mb, classes, heap_mb=None, jvms=None, batch_size=None):

@@ -129,6 +129,7 @@ QJsonObject BatchChildOutcome(const JobOutcome &outcome, const QString &apkPath,
     // The job counted them as it read the sources, a method once however
     // often its listing repeats the words, and never a string of the app's.
     object.insert(QStringLiteral("failedMethods"), outcome.failedMethods);
+    object.insert(QStringLiteral("flowRejected"), outcome.flowRejected);
     object.insert(QStringLiteral("failedSteps"), QJsonArray::fromStringList(FailedSteps(outcome, lastRow)));
     return QJsonObject{{QStringLiteral("outcome"), object}};
 }
@@ -297,7 +298,9 @@ private:
                                              {QStringLiteral("tools"), m_settings.toolsStamp},
                                              {QStringLiteral("sources"), outcome.value(QStringLiteral("sources"))},
                                              {QStringLiteral("failedMethods"),
-                                              outcome.value(QStringLiteral("failedMethods"))}})
+                                              outcome.value(QStringLiteral("failedMethods"))},
+                                             {QStringLiteral("flowRejected"),
+                                              outcome.value(QStringLiteral("flowRejected"))}})
                        .toJson(QJsonDocument::Compact)
                    + '\n');
         file.commit();
@@ -398,6 +401,7 @@ private:
             {"classes", CountDexClasses(package.apk).classes},
             {"sources", outcome.value(QStringLiteral("sources")).toInteger()},
             {"failedMethods", outcome.value(QStringLiteral("failedMethods")).toInteger()},
+            {"flowRejected", outcome.value(QStringLiteral("flowRejected")).toInteger()},
             {"seconds", double(clock.nsecsElapsed() / 1000000) / 1000.0},
             {"failedSteps", outcome.value(QStringLiteral("failedSteps")).toArray()},
         };

@@ -159,6 +159,21 @@ QString failedMethodsPhrase(int methodCount, int files)
         + (methodCount == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) + QStringLiteral(" not decompiled");
 }
 
+// "1 member", "2 members"
+QString members(int number)
+{
+    return counted(number, QStringLiteral("member"), QStringLiteral("members"));
+}
+
+// "2 members in 1 file are rejected by javac's flow analysis"
+QString flowRejectedPhrase(int memberCount, int files)
+{
+    return members(memberCount) + QStringLiteral(" in ")
+        + counted(files, QStringLiteral("file"), QStringLiteral("files"))
+        + (memberCount == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))
+        + QStringLiteral(" rejected by javac's flow analysis");
+}
+
 } // namespace
 
 // The state of one run: the names it derived once at its start, the rows it
@@ -516,22 +531,32 @@ void DecompileJob::Run::readSources(const QString &sources, bool nameIds)
         m_failedMethods = std::move(tally);
 }
 
-// One row per source with methods the decompiler gave up on, named as it
-// lies in the output folder (the folder the run's rows name), once the
-// sources are there.
+// One row per source with methods the decompiler gave up on or members
+// javac's flow analysis rejects, named as it lies in the output folder (the
+// folder the run's rows name), once the sources are there.
 void DecompileJob::Run::reportFailedMethods()
 {
     if (!m_sourcesNew || !m_failedMethods)
         return;
     const QList<FailedMethodTally::File> files = m_failedMethods->files();
     const QString sources = QDir(m_outcome.outputFolder).relativeFilePath(m_resources + QStringLiteral("/src"));
+    m_outcome.filesWithFailedMethods = 0;
+    m_outcome.filesWithFlowRejected = 0;
     for (const FailedMethodTally::File &file : files) {
-        add(sources + QLatin1Char('/') + file.path + QStringLiteral(": ") + methods(file.methods)
-                + QStringLiteral(" not decompiled"),
+        QStringList counts;
+        if (file.methods > 0) {
+            counts << methods(file.methods) + QStringLiteral(" not decompiled");
+            ++m_outcome.filesWithFailedMethods;
+        }
+        if (file.flowRejected > 0) {
+            counts << members(file.flowRejected) + QStringLiteral(" rejected by javac's flow analysis");
+            ++m_outcome.filesWithFlowRejected;
+        }
+        add(sources + QLatin1Char('/') + file.path + QStringLiteral(": ") + counts.join(QStringLiteral(", ")),
             colours::PaleYellow);
     }
     m_outcome.failedMethods = m_failedMethods->methods();
-    m_outcome.filesWithFailedMethods = int(files.size());
+    m_outcome.flowRejected = m_failedMethods->flowRejected();
 }
 
 void DecompileJob::Run::installSources(const QString &staged, bool succeeded)
@@ -831,11 +856,15 @@ OutputLine DecompileJob::Run::closingRow() const
         const QString done = QStringLiteral("Done: %1 Java files in %2 s")
                                  .arg(countJavaFiles(m_resources + QStringLiteral("/src")))
                                  .arg(seconds);
-        if (m_outcome.failedMethods == 0)
+        if (m_outcome.failedMethods == 0 && m_outcome.flowRejected == 0)
             return {done, colours::PaleGreen};
-        return {done + QStringLiteral("; ")
-                    + failedMethodsPhrase(m_outcome.failedMethods, m_outcome.filesWithFailedMethods),
-                colours::PaleYellow};
+        QString row = done;
+        if (m_outcome.failedMethods > 0)
+            row += QStringLiteral("; ")
+                + failedMethodsPhrase(m_outcome.failedMethods, m_outcome.filesWithFailedMethods);
+        if (m_outcome.flowRejected > 0)
+            row += QStringLiteral("; ") + flowRejectedPhrase(m_outcome.flowRejected, m_outcome.filesWithFlowRejected);
+        return {row, colours::PaleYellow};
     }
     return {QStringLiteral("Finished with errors: ") + m_failures.join(QStringLiteral(", ")),
             colours::Red};

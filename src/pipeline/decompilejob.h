@@ -49,6 +49,10 @@ struct JobOutcome
     // put in place, and the files that hold them.
     int failedMethods = 0;
     int filesWithFailedMethods = 0;
+    // Members (methods, constructors, initializers, fields) of those sources
+    // that javac's flow analysis rejects, and the files that hold them.
+    int flowRejected = 0;
+    int filesWithFlowRejected = 0;
 };
 
 struct JobTiming

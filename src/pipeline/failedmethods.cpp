@@ -21,6 +21,24 @@ bool isMarker(QByteArrayView comment)
     return std::find(std::begin(kMarkers), std::end(kMarkers), comment) != std::end(kMarkers);
 }
 
+constexpr QByteArrayView kFlowRejects = "Veltrum: javac's flow analysis rejects this ";
+
+// Calls `take` with each line of `source` that is a // comment, its text
+// after the slashes, trimmed; an empty view for any other line.
+template<typename Take>
+void forEachLine(QByteArrayView source, Take take)
+{
+    qsizetype start = 0;
+    while (start <= source.size()) {
+        qsizetype end = source.indexOf('\n', start);
+        if (end < 0)
+            end = source.size();
+        const QByteArrayView line = source.sliced(start, end - start).trimmed();
+        start = end + 1;
+        take(line.startsWith("//") ? line.sliced(2).trimmed() : QByteArrayView(), line.startsWith("//"));
+    }
+}
+
 } // namespace
 
 int CountFailedMethods(QByteArrayView source)
@@ -30,22 +48,26 @@ int CountFailedMethods(QByteArrayView source)
         return 0;
     int count = 0;
     bool countedInBlock = false; // the comment block around the line has counted
-    qsizetype start = 0;
-    while (start <= source.size()) {
-        qsizetype end = source.indexOf('\n', start);
-        if (end < 0)
-            end = source.size();
-        const QByteArrayView line = source.sliced(start, end - start).trimmed();
-        start = end + 1;
-        if (!line.startsWith("//")) {
+    forEachLine(source, [&](QByteArrayView comment, bool isComment) {
+        if (!isComment) {
             countedInBlock = false;
-            continue;
-        }
-        if (!countedInBlock && isMarker(line.sliced(2).trimmed())) {
+        } else if (!countedInBlock && isMarker(comment)) {
             ++count;
             countedInBlock = true;
         }
-    }
+    });
+    return count;
+}
+
+int CountFlowRejectedMembers(QByteArrayView source)
+{
+    if (!source.contains(kFlowRejects))
+        return 0;
+    int count = 0;
+    forEachLine(source, [&](QByteArrayView comment, bool) {
+        if (comment.startsWith(kFlowRejects))
+            ++count;
+    });
     return count;
 }
 
@@ -57,10 +79,12 @@ FailedMethodTally::FailedMethodTally(const QString &folder)
 void FailedMethodTally::take(const QString &path, QByteArrayView source)
 {
     const int methods = CountFailedMethods(source);
-    if (methods == 0)
+    const int flowRejected = CountFlowRejectedMembers(source);
+    if (methods == 0 && flowRejected == 0)
         return;
-    m_files.append({QDir(m_folder).relativeFilePath(path), methods});
+    m_files.append({QDir(m_folder).relativeFilePath(path), methods, flowRejected});
     m_methods += methods;
+    m_flowRejected += flowRejected;
 }
 
 bool FailedMethodTally::readTree(const std::function<bool()> &keepGoing)
@@ -82,6 +106,7 @@ void FailedMethodTally::absorb(const FailedMethodTally &other)
 {
     m_files.append(other.m_files);
     m_methods += other.m_methods;
+    m_flowRejected += other.m_flowRejected;
 }
 
 QList<FailedMethodTally::File> FailedMethodTally::files() const

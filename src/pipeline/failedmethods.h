@@ -20,8 +20,18 @@ namespace veltrum::pipeline {
 // a literal, do not.
 int CountFailedMethods(QByteArrayView source);
 
-// The sources below one folder that hold such methods, gathered file by
-// file from whoever reads them.
+// How many members (methods, constructors, initializers, fields, a class
+// itself) of one source javac's flow analysis rejects: code that never
+// runs, a local read before it is set, a missing return, a jump to no
+// label. The jad driver keeps their Java and writes before each one the
+// comment line
+//     // Veltrum: javac's flow analysis rejects this method: <why>.
+// (constructor, initializer, field, enum constant, class); each such line
+// counts once.
+int CountFlowRejectedMembers(QByteArrayView source);
+
+// The sources below one folder that hold such methods or members, gathered
+// file by file from whoever reads them.
 class FailedMethodTally
 {
 public:
@@ -29,6 +39,7 @@ public:
     {
         QString path; // relative to the folder, with '/'
         int methods = 0;
+        int flowRejected = 0;
 
         friend bool operator==(const File &, const File &) = default;
     };
@@ -47,13 +58,16 @@ public:
     void absorb(const FailedMethodTally &other);
 
     int methods() const { return m_methods; }
-    // The files with at least one such method, sorted by path.
+    int flowRejected() const { return m_flowRejected; }
+    // The files with at least one method not decompiled or one member javac's
+    // flow analysis rejects, sorted by path.
     QList<File> files() const;
 
 private:
     QString m_folder;
     QList<File> m_files;
     int m_methods = 0;
+    int m_flowRejected = 0;
 };
 
 } // namespace veltrum::pipeline

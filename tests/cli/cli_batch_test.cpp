@@ -160,7 +160,7 @@ TEST(CliBatchTest, SummaryLinesStatusAndSkippingOnARerun)
     latest = byPath({lines.begin() + 4, lines.end()});
     expectDecompiled(latest[game], game, out.filePath(QStringLiteral("OutPut_game one/game one/src")));
     EXPECT_EQ(statusOf(latest, polite), QStringLiteral("skipped"));
-    for (const char *count : {"classes", "sources", "failedMethods"})
+    for (const char *count : {"classes", "sources", "failedMethods", "flowRejected"})
         EXPECT_EQ(latest[polite].value(QLatin1String(count)), politeRun.value(QLatin1String(count))) << count;
     EXPECT_EQ(statusOf(latest, bomb), QStringLiteral("refused"));
     EXPECT_EQ(statusOf(latest, missing), QStringLiteral("failed"));

@@ -26,10 +26,12 @@ printf '%s\n' "$*" >> "$last.args"
 . "$last"
 )SH";
 
-QByteArray outcomeLine(const char *end, bool ok, int sources = 0, const QStringList &failedSteps = {})
+QByteArray outcomeLine(const char *end, bool ok, int sources = 0, const QStringList &failedSteps = {},
+                       int flowRejected = 0)
 {
     return "echo '" + QJsonDocument(QJsonObject{{"outcome", QJsonObject{{"end", end}, {"ok", ok}, {"sources", sources},
                                                                       {"failedMethods", 0},
+                                                                      {"flowRejected", flowRejected},
                                                                       {"failedSteps", QJsonArray::fromStringList(failedSteps)}}}})
                           .toJson(QJsonDocument::Compact)
         + "'\n";
@@ -155,7 +157,7 @@ TEST_F(DecompileBatchTest, SummaryLinesInTheOrderThePackagesEndWithTheirVerdicts
                                  rowLine(QStringLiteral("slow at work"))
                                      + "i=0; while ! grep -q refused '" + summaryPath.toLocal8Bit()
                                      + "' 2>/dev/null && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                     + outcomeLine("completed", true, 7) + "exit 0\n");
+                                     + outcomeLine("completed", true, 7, {}, 5) + "exit 0\n");
     const QString fast = package(QStringLiteral("fast.apk"),
                                  rowLine(QStringLiteral("fast row"), colours::PaleBlue)
                                      + "echo 'a JVM speaking'\necho 'on stderr' >&2\n"
@@ -185,7 +187,9 @@ TEST_F(DecompileBatchTest, SummaryLinesInTheOrderThePackagesEndWithTheirVerdicts
                            R"(["Refused bomb.apk: too big"])", "[]"}));
     // The keys in the order a reader looks for them.
     EXPECT_TRUE(veltrum::test::readBytes(summaryPath).startsWith("{\"path\":")) ;
-    EXPECT_EQ(lines[0].keys().size(), 8);
+    EXPECT_EQ(lines[0].keys().size(), 9);
+    // The child's count of members javac's flow analysis rejects, passed on.
+    EXPECT_EQ(field(lines, "flowRejected"), (QStringList{"0", "0", "0", "0", "5"}));
 
     // A completion record where the run was a success, and only there.
     EXPECT_TRUE(QFileInfo::exists(outputFolder(QStringLiteral("fast.apk")) + "/.veltrum-done.json"));

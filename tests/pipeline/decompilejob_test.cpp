@@ -519,6 +519,9 @@ TEST_F(DecompileJobTest, MethodsTheDecompilerGaveUpOnAreListedAndCounted)
     const QByteArray one = "class C {\n    void f() {\n" + failed + "    }\n    String s() { return \"This method could not be decompiled.\"; }\n}";
     const QByteArray two = "class C {\n    void f() {\n" + failed + "    }\n    void g() {\n" + failed + "    }\n}";
     const QByteArray table = "<resources><public type=\"id\" name=\"play\" id=\"0x7f0a0051\"/></resources>";
+    const QByteArray rejects = "    // Veltrum: javac's flow analysis rejects this method: unreachable statement.\n";
+    const QByteArray flowed = "class C {\n" + rejects + "    void f() {\n" + failed + "    }\n}";
+    const QByteArray flowOnly = "class C {\n" + rejects + "    void f() {}\n" + rejects + "    void g() {}\n}";
     const QString oneClass = m_root.filePath(QStringLiteral("one.jar"));
     makeJar(oneClass, {"a/b/C.class"});
     const struct
@@ -530,6 +533,7 @@ TEST_F(DecompileJobTest, MethodsTheDecompilerGaveUpOnAreListedAndCounted)
         QStringList rows; // the listed files
         QString closing;  // after "Done: N Java files in S s"
         int methods, files;
+        int flowRejected = 0, flowFiles = 0;
     } cases[] = {
         {"two each", two, QByteArray(), m_jar,
          {"game/src/D.java: 2 methods not decompiled", "game/src/a/b/C.java: 2 methods not decompiled"},
@@ -540,6 +544,15 @@ TEST_F(DecompileJobTest, MethodsTheDecompilerGaveUpOnAreListedAndCounted)
         {"one", one, QByteArray(), oneClass, {"game/src/a/b/C.java: 1 method not decompiled"},
          "; 1 method in 1 file was not decompiled", 1, 1},
         {"none", "class C {}", table, m_jar, {}, QString(), 0, 0},
+        // javac's flow analysis: beside the methods given up, or alone.
+        {"flow", flowed, QByteArray(), m_jar,
+         {"game/src/D.java: 1 method not decompiled, 1 member rejected by javac's flow analysis",
+          "game/src/a/b/C.java: 1 method not decompiled, 1 member rejected by javac's flow analysis"},
+         "; 2 methods in 2 files were not decompiled; 2 members in 2 files are rejected by javac's flow analysis", 2, 2,
+         2, 2},
+        {"flow only", flowOnly, QByteArray(), oneClass,
+         {"game/src/a/b/C.java: 2 members rejected by javac's flow analysis"},
+         "; 2 members in 1 file are rejected by javac's flow analysis", 0, 0, 2, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,6 +569,8 @@ TEST_F(DecompileJobTest, MethodsTheDecompilerGaveUpOnAreListedAndCounted)
         EXPECT_EQ(outcome.end, JobEnd::Completed);
         EXPECT_EQ(outcome.failedMethods, c.methods);
         EXPECT_EQ(outcome.filesWithFailedMethods, c.files);
+        EXPECT_EQ(outcome.flowRejected, c.flowRejected);
+        EXPECT_EQ(outcome.filesWithFlowRejected, c.flowFiles);
 
         // The listed files, then the blank row and the closing row.
         ASSERT_GE(host.rows.size(), size_t(c.rows.size()) + 2);
@@ -565,7 +580,7 @@ TEST_F(DecompileJobTest, MethodsTheDecompilerGaveUpOnAreListedAndCounted)
             EXPECT_EQ(*(listed + i), (OutputLine{c.rows[i], colours::PaleYellow}));
         const int javaFiles = c.jar == m_jar ? 2 : 1;
         expectRows({host.rows.back()},
-                   {{Expected::Matches, c.methods ? colours::PaleYellow : colours::PaleGreen,
+                   {{Expected::Matches, c.methods || c.flowRejected ? colours::PaleYellow : colours::PaleGreen,
                      QStringLiteral("Done: %1 Java files in \\d+ s").arg(javaFiles)
                          + QRegularExpression::escape(c.closing)}},
                    {}, {});

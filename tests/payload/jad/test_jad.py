@@ -580,6 +580,21 @@ def made_classes():
     c = ClassWriter('p/package-info', access=0x1600)
     c.attrs.append(c.attr('RuntimeVisibleAnnotations', struct.pack('>HHH', 1, c.utf8('Ljava/lang/Deprecated;'), 0)))
     made['p/package-info'] = c.bytes()
+    # Java that javac's flow analysis rejects: a this(...) after a statement,
+    # a static final field nothing sets.
+    c = ClassWriter('p/Flow')
+    c.field(0x1a, 'ID', 'J')
+    c.method(0x1, '<init>', '(II)V', c.constructor(), 1, 3)
+    c.method(0x1, '<init>', '(I)V', bytes([0x84, 1, 1, 0x2a, 0x1b, 0x03, 0xb7])          # n++; this(n, 0)
+             + c.u2(10, 'p/Flow', '<init>', '(II)V') + b'\xb1', 3, 2)
+    c.method(0x9, 'fine', '(I)I', b'\x1a\x04\x60\xac', 2, 1)
+    made['p/Flow'] = c.bytes()
+    # Procyon fails on it (the stack runs empty at 13): its own listing.
+    c = ClassWriter('p/Crash')
+    c.method(0x9, 'make', '(Z)Ljava/lang/Object;',
+             b'\xbb' + struct.pack('>H', c.cls('java/lang/StringBuilder')) + b'\x4c\x1a\x99\x00\x08\x2b\xb7'
+             + c.u2(10, 'java/lang/StringBuilder', '<init>', '()V') + b'\x2b\xb0', 3, 3)
+    made['p/Crash'] = c.bytes()
     # No Java whatever its members: a class may not be named var.
     c = ClassWriter('p/var')
     c.method(0x9, 'g', '(I)I', b'\x1a\x04\x60\xac', 2, 1)
@@ -675,8 +690,8 @@ class JavaTest(unittest.TestCase):
     def test_every_source_parses(self):
         r = self.run_
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Host', 'p/Iface', 'p/Indy', 'p/Names', 'p/Pseudo',
-                 'p/Yields', 'p/package-info', 'p/var']
+        names = ['p/-$$Lambda$Host$0', 'p/Constants', 'p/Crash', 'p/Flow', 'p/Host', 'p/Iface', 'p/Indy', 'p/Names',
+                 'p/Pseudo', 'p/Yields', 'p/package-info', 'p/var']
         self.assertEqual(java_files(self.out), [n + '.java' for n in names])
         self.check_progress(r.stdout, names)
         self.assertEqual(parse_errors(glob.glob(self.out + '/**/*.java', recursive=True)), {})
@@ -793,6 +808,38 @@ class JavaTest(unittest.TestCase):
         self.assertTrue(any(l.startswith('jad: p.var: not expressible as Java (javac: ') and l.endswith('; kept as a comment')
                             for l in self.run_.stdout.splitlines()), self.run_.stdout)
 
+    def test_flow_analysis_rejects(self):
+        # the Java stays, a comment at each member javac's flow analysis
+        # rejects, and a line for each
+        source = self.source('p/Flow')
+        lines = self.run_.stdout.splitlines()
+        table = [   # member, its declaration, javac's message
+            ('p.Flow.<init>(int)', 'public Flow(int n) {', 'call to this must be first statement in constructor'),
+            ('p.Flow.ID', 'private static final long ID;', 'variable ID might not have been initialized'),
+        ]
+        for member, declaration, why in table:
+            self.assertIn('jad: %s: rejected by javac\'s flow analysis (%s)' % (member, why), lines, member)
+            kind = 'field' if declaration.endswith(';') else 'constructor'
+            self.assertRegex(source, r'\n *// Veltrum: javac\'s flow analysis rejects this %s: %s\.\n *%s\n'
+                             % (kind, re.escape(why), re.escape(declaration)), member)
+        self.assertIn('this(n, 0);', source)
+        self.assertEqual(source.count("javac's flow analysis rejects"), len(table), source)
+        flagged = [l for l in lines if "rejected by javac's flow analysis" in l]
+        self.assertEqual(len(flagged), len(table), self.run_.stdout)
+        # the other sources of the run pass
+        self.assertEqual([l for l in flagged if not l.startswith('jad: p.Flow.')], [])
+
+    def test_crash_listing_is_whole(self):
+        # Procyon's own listing took a fourth header line that ours lacks and
+        # dropped the instruction at offset 0; the rest of its body stays
+        text = method_text(self.source('p/Crash'), ' make(')
+        listing = [l.strip()[2:].strip() for l in text.splitlines() if re.match(r'\s*// +\d+: ', l)]
+        self.assertEqual([l.split(':')[0] for l in listing], ['0', '3', '4', '5', '8', '9', '12', '13'], text)
+        self.assertEqual(listing[0], '0: new             Ljava/lang/StringBuilder;')
+        self.assertIn('// This method could not be decompiled.', text)
+        self.assertIn('// The error that occurred was:', text)
+        self.assertLess(text.index('13: areturn'), text.index('The error that occurred was:'))
+
     def test_runtime_without_compiler(self):
         # a runtime made without jdk.compiler: the look at Procyon's tree stays
         r, out = self.jad('no compiler', env={'JDK_JAVA_OPTIONS': '--limit-modules java.se'})
@@ -891,6 +938,210 @@ def class_access(data):
             pos += 5
         i += 1
     return pos
+
+# Small sources, each of one kind javac's flow analysis rejects, and where
+# javac places it (the last place of that text: the statement, the call's
+# arguments, the method's closing brace); the app's own types stay
+# unresolved, which is no error of the kinds counted.
+FLOW_CASES = [
+    ('unreachable', 'class A { int f(Foo x) { return x.g(); x.h(); } }',
+     'compiler.err.unreachable.stmt', 'x.h()'),
+    ('set before use', 'class A { void f(boolean b) { final Exception e; if (b) { e = null; } e.printStackTrace(); } }',
+     'compiler.err.var.might.not.have.been.initialized', 'e.printStackTrace'),
+    ('missing return', 'class A { Foo f(int n) { if (n > 0) { return Foo.make(); } } }',
+     'compiler.err.missing.ret.stmt', '} }'),
+    ('break to no label', 'class A { void f() { while (true) { break Label_0063; } } }',
+     'compiler.err.undef.label', 'break'),
+    ('continue to no label', 'class A { void f(int n) { while (n > 0) { n--; continue Label_0010; } } }',
+     'compiler.err.undef.label', 'continue'),
+    ('super not first', 'class A extends Bar { A(int n) { n++; super(n); } }',
+     'compiler.err.call.must.be.first.stmt.in.ctor', '(n);'),
+    ('return in a static initializer', 'class A { static int n; static { if (Bar.ready()) { return; } n = 1; } }',
+     'compiler.err.ret.outside.meth', 'return;'),
+    ('unresolved only', 'class A extends Bar { Foo f() { return new Foo(Baz.QUX, this.g()); } }', None, None),
+]
+
+
+class FlowCheckTest(unittest.TestCase):
+    """The driver's flow check (FlowCheck) over a table of small sources:
+    each kind found where it is, nothing for what only the class path would
+    decide."""
+
+    def test_kinds(self):
+        jar = os.path.join(DATA, 'lib', 'veltrum-jad.jar')
+        if not os.path.exists(jar):
+            self.skipTest('missing %s' % jar)
+        with tempfile.TemporaryDirectory(prefix='jad_flow.') as work:
+            paths = {}
+            for name, text, _, _ in FLOW_CASES:
+                paths[name] = os.path.join(work, name.replace(' ', '_') + '.java')
+                with open(paths[name], 'w', encoding='utf-8') as f:
+                    f.write(text)
+            # as jad runs the driver: javac's pool opened to it
+            r = subprocess.run(['java'] + jad.JAVAC_PARSER + ['-cp', jar, 'org.veltrum.jad.FlowCheck']
+                               + list(paths.values()), cwd=work, capture_output=True, text=True, timeout=300)
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            found = {}
+            for line in r.stdout.splitlines():
+                path, offset, key = line.split('\t')
+                found.setdefault(path, []).append((int(offset), key))
+            for name, text, key, at in FLOW_CASES:
+                with self.subTest(name):
+                    if key is None:
+                        self.assertNotIn(paths[name], found)
+                        continue
+                    self.assertEqual(len(found.get(paths[name], [])), 1, found.get(paths[name]))
+                    offset, got = found[paths[name]][0]
+                    self.assertEqual(got, key)
+                    self.assertEqual(offset, text.rindex(at), text)
+
+
+# An outer class whose method start() makes an anonymous class and a local
+# one; `{lock}` is where start() takes a monitor it never gives back, which
+# Procyon writes no Java for: start() is then kept as a listing.
+OUTER_SMALI = r"""
+.class public Lq/{name};
+.super Ljava/lang/Object;
+
+.method public constructor <init>()V
+    .registers 1
+    invoke-direct {{p0}}, Ljava/lang/Object;-><init>()V
+    return-void
+.end method
+
+.method public start()Ljava/lang/Runnable;
+    .registers 3
+    {lock}
+    new-instance v0, Lq/{name}$1;
+    invoke-direct {{v0, p0}}, Lq/{name}$1;-><init>(Lq/{name};)V
+    new-instance v1, Lq/{name}$1Helper;
+    invoke-direct {{v1}}, Lq/{name}$1Helper;-><init>()V
+    invoke-virtual {{v1}}, Lq/{name}$1Helper;->help()Ljava/lang/String;
+    return-object v0
+.end method
+"""
+
+ANONYMOUS_SMALI = r"""
+.class Lq/{name}$1;
+.super Ljava/lang/Object;
+.implements Ljava/lang/Runnable;
+
+.annotation system Ldalvik/annotation/EnclosingMethod;
+    value = Lq/{name};->start()Ljava/lang/Runnable;
+.end annotation
+
+.annotation system Ldalvik/annotation/InnerClass;
+    accessFlags = 0x0
+    name = null
+.end annotation
+
+.field final synthetic this$0:Lq/{name};
+
+.method constructor <init>(Lq/{name};)V
+    .registers 2
+    iput-object p1, p0, Lq/{name}$1;->this$0:Lq/{name};
+    invoke-direct {{p0}}, Ljava/lang/Object;-><init>()V
+    return-void
+.end method
+
+.method public run()V
+    .registers 3
+    sget-object v0, Ljava/lang/System;->out:Ljava/io/PrintStream;
+    const-string v1, "opened the browser"
+    invoke-virtual {{v0, v1}}, Ljava/io/PrintStream;->println(Ljava/lang/String;)V
+    return-void
+.end method
+"""
+
+LOCAL_SMALI = r"""
+.class Lq/{name}$1Helper;
+.super Ljava/lang/Object;
+
+.annotation system Ldalvik/annotation/EnclosingMethod;
+    value = Lq/{name};->start()Ljava/lang/Runnable;
+.end annotation
+
+.annotation system Ldalvik/annotation/InnerClass;
+    accessFlags = 0x0
+    name = "Helper"
+.end annotation
+
+.method constructor <init>()V
+    .registers 1
+    invoke-direct {{p0}}, Ljava/lang/Object;-><init>()V
+    return-void
+.end method
+
+.method public help()Ljava/lang/String;
+    .registers 2
+    const-string v0, "helped"
+    return-object v0
+.end method
+"""
+
+
+class MadeInListingTest(unittest.TestCase):
+    """An anonymous or a local class made in a method kept as a listing has
+    its Java all the same: a member class of its outer class, with a comment
+    that says why it stands there.  Made in a method Procyon decompiles, it
+    stays where it is made."""
+
+    def test_classes_made_in_a_listing(self):
+        sys.path.insert(0, os.path.join(SOURCE, 'tests', 'payload', 'enjarify'))
+        import smalifixture
+        if not os.path.exists(smalifixture.APKTOOL) or not os.path.exists(os.path.join(DATA, 'jad')):
+            self.skipTest('missing %s' % DATA)
+        table = [   # outer class, how start() begins, whether it is kept as a listing
+            ('Listed', 'monitor-enter p0', True),
+            ('Plain', 'nop', False),
+        ]
+        sources = {}
+        for name, lock, _ in table:
+            sources[name] = OUTER_SMALI.format(name=name, lock=lock)
+            sources[name + '$1'] = ANONYMOUS_SMALI.format(name=name)
+            sources[name + '$1Helper'] = LOCAL_SMALI.format(name=name)
+        with tempfile.TemporaryDirectory(prefix='jad_made.') as work:
+            dex = smalifixture.assemble(sources, work)
+            apk = os.path.join(work, 'made.apk')
+            with zipfile.ZipFile(apk, 'w') as z:
+                z.writestr('classes.dex', dex)
+            os.mkdir(os.path.join(work, 'jar'))
+            _, folder = dex2jar(apk, os.path.join(work, 'jar'))
+            dest = os.path.join(work, 'src')
+            r = subprocess.run(['sh', './jad', '-o', '-r', '-sjava', '-d' + dest, folder + '/**/*.class'],
+                               cwd=DATA, capture_output=True, text=True, timeout=300)
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertEqual(java_files(dest), ['q/Listed.java', 'q/Plain.java'])
+            self.assertEqual(parse_errors([os.path.join(dest, f) for f in java_files(dest)]), {})
+            lines = r.stdout.splitlines()
+            for name, _, listed in table:
+                with self.subTest(name):
+                    with open(os.path.join(dest, 'q', name + '.java'), encoding='utf-8') as f:
+                        source = f.read()
+                    # the code of both classes is in the Java, either way
+                    self.assertIn('System.out.println("opened the browser");', source)
+                    self.assertIn('return "helped";', source)
+                    placed = [l for l in lines if l.startswith('jad: q.%s$' % name)]
+                    if not listed:
+                        self.assertIn('new Runnable() {', source)
+                        self.assertEqual(placed, [])
+                        self.assertNotIn('stands here as a member class', source)
+                        continue
+                    self.assertIn('// This method could not be decompiled.', method_text(source, ' start('))
+                    self.assertEqual(placed, [
+                        'jad: q.%s$1: made in a method kept as a listing; its Java stands as the member class '
+                        'Anonymous1 of q.%s' % (name, name),
+                        'jad: q.%s$1Helper: made in a method kept as a listing; its Java stands as the member class '
+                        'Helper of q.%s' % (name, name)])
+                    for what, binary, declaration in (('anonymous', '$1', 'class Anonymous1 implements Runnable'),
+                                                      ('local', '$1Helper', 'class Helper')):
+                        self.assertRegex(source, r'// Veltrum: the %s class q\.%s%s stands here as a member class: '
+                                         r'the method that makes it, start\(\), is kept as a bytecode listing, and '
+                                         r'its Java would be nowhere else\.\n *%s\b'
+                                         % (what, name, re.escape(binary), re.escape(declaration)))
+                    # members of the outer class, after start()
+                    self.assertLess(source.index(' start('), source.index('class Anonymous1'))
+                    self.assertLess(source.index('class Helper'), source.rindex('}'))
 
 if __name__ == '__main__':
     unittest.main()

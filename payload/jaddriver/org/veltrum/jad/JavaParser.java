@@ -54,7 +54,8 @@ final class JavaParser {
     }
 
     /** The packages of javac's parser the driver reaches into. */
-    static final List<String> OPEN_PACKAGES = Arrays.asList("com.sun.tools.javac.parser", "com.sun.tools.javac.util");
+    static final List<String> OPEN_PACKAGES = Arrays.asList("com.sun.tools.javac.parser", "com.sun.tools.javac.util",
+                                                            "com.sun.tools.javac.api");
     private static final List<String> OPTIONS = Arrays.asList("-proc:none", "-Xmaxerrs", "10000");
     /** Texts parsed with one set of javac's classes before a new one is made
      *  (its name table keeps every name it has read). */
@@ -64,6 +65,8 @@ final class JavaParser {
     private final StandardJavaFileManager files;
     private Direct direct;
     private int parsed;
+    private FlowCheck flow;
+    private boolean flowMade;
 
     private JavaParser(JavaCompiler compiler) {
         this.compiler = compiler;
@@ -83,6 +86,17 @@ final class JavaParser {
         } catch (LinkageError | RuntimeException e) {
             return null;
         }
+    }
+
+    /** javac's flow analysis with this parser's compiler (made on first
+     *  use, one per parser as the parser is one per worker), or null when
+     *  it cannot be set up. */
+    FlowCheck flowCheck() {
+        if (!flowMade) {
+            flowMade = true;
+            flow = FlowCheck.create(compiler);
+        }
+        return flow;
     }
 
     /** Whether javac's parser classes are used directly. */

@@ -20,6 +20,10 @@
  *     constructor, initializer, field, enum constant) is replaced, a few
  *     rounds, moving outwards when an error stays; then every member of the
  *     type; and last the whole text becomes a comment.
+ *  4. An anonymous or local class made in a method now kept as a listing is
+ *     placed as a member class (MadeInListings), and checked the same way.
+ *  5. javac's flow analysis (FlowCheck) over the finished text: a member it
+ *     rejects keeps its Java, with a comment that says so.
  *
  * Every replacement gives one line for the user (Outcome.notes).
  */
@@ -33,6 +37,7 @@ import com.strobel.assembler.metadata.MethodDefinition;
 import com.strobel.assembler.metadata.MethodHandle;
 import com.strobel.assembler.metadata.ParameterDefinition;
 import com.strobel.assembler.metadata.TypeDefinition;
+import com.strobel.assembler.metadata.TypeReference;
 import com.strobel.decompiler.DecompilationOptions;
 import com.strobel.decompiler.DecompilerContext;
 import com.strobel.decompiler.DecompilerSettings;
@@ -124,6 +129,7 @@ final class JavaSource {
     private CompilationUnit unit;
     private String thrown;
     private boolean outlined;
+    private boolean settled;
 
     private JavaSource(TypeDefinition type, DecompilationOptions options, JavaParser parser) {
         this.type = type;
@@ -137,6 +143,37 @@ final class JavaSource {
     }
 
     private Outcome run() {
+        Outcome outcome = settle();
+        if (!settled) {
+            return outcome;
+        }
+        // A class made inside a method now kept as a listing has its Java
+        // nowhere else; placed as a member class, its own methods may need
+        // replacing in turn, which can leave another one without Java.
+        boolean placed = false;
+        for (int round = 0; round < ROUNDS && settled && placeMadeInListings(outcome.text); round++) {
+            placed = true;
+            settled = false;
+            outcome = checked();
+        }
+        if (!settled && placed) {
+            // The classes placed made the whole source no Java: the source
+            // as it was without them, made again from the start.
+            unit = null;
+            replaced.clear();
+            notes.clear();
+            thrown = null;
+            outlined = false;
+            outcome = settle();
+            notes.add(binaryName(type) + ": the classes made in its methods kept as listings are not expressible "
+                      + "as Java; left out");
+        }
+        return settled ? flow(outcome) : outcome;
+    }
+
+    /** The decompiler's source, made Java as far as it goes; `settled`
+     *  when it is the unit's text as javac's parser took it. */
+    private Outcome settle() {
         String failure = null;
         try {
             unit = build(true);
@@ -160,11 +197,17 @@ final class JavaSource {
             if (info != null) {
                 return info;
             }
-            knownPseudoCode();
+            fullListings(unit);
+            knownPseudoCode(unit);
             LocalNames.plain(unit);
         }
         javaNames();
+        return checked();
+    }
 
+    /** The unit's text, checked with javac's parser and its members
+     *  replaced where it finds errors. */
+    private Outcome checked() {
         String text = render();
         if (text == null) {
             // Procyon's writer failed on the tree: the outline instead.
@@ -175,11 +218,11 @@ final class JavaSource {
             }
         }
         if (parser == null) {
-            return new Outcome(text, notes);
+            return java(text);
         }
         List<JavaParser.Problem> problems = check(text);
         if (problems.isEmpty()) {
-            return new Outcome(text, notes);
+            return java(text);
         }
         for (int round = 0; round < ROUNDS && text != null; round++) {
             List<Span> spans = new ArrayList<>();
@@ -190,7 +233,7 @@ final class JavaSource {
             text = render();
             problems = text == null ? null : check(text);
             if (problems != null && problems.isEmpty()) {
-                return new Outcome(text, notes);
+                return java(text);
             }
         }
         String reason = problems == null || problems.isEmpty() ? "the decompiler failed to write it"
@@ -203,11 +246,229 @@ final class JavaSource {
         if (text != null) {
             problems = check(text);
             if (problems.isEmpty()) {
-                return new Outcome(text, notes);
+                return java(text);
             }
             reason = "javac: " + problems.get(0).message;
         }
         return commentOnly(before != null ? before : text, reason);
+    }
+
+    /** Places the anonymous and local classes made in methods kept as
+     *  listings as member classes (MadeInListings); whether any was. */
+    private boolean placeMadeInListings(String text) {
+        if (!text.contains("could not be decompiled.")) {
+            return false;
+        }
+        List<TypeDefinition> made;
+        try {
+            made = MadeInListings.madeIn(type);
+        } catch (RuntimeException e) {
+            return false;
+        }
+        boolean placed = false;
+        for (TypeDefinition t : made) {
+            if (MadeInListings.declared(unit).contains(t.getInternalName())) {
+                continue;
+            }
+            CompilationUnit built;
+            try {
+                built = MadeInListings.build(t, options);
+                LocalNames.plain(built);
+            } catch (OutOfMemoryError | ThreadDeath e) {
+                throw e;
+            } catch (Throwable x) {
+                notes.add(binaryName(t) + ": made in a method kept as a listing, and not decompiled on its own ("
+                          + oneLine(x.toString()) + ")");
+                continue;
+            }
+            TypeDeclaration declaration = built.getTypes().firstOrNullObject();
+            TypeDeclaration outer = declarationOf(t.getDeclaringType());
+            if (declaration.isNull() || outer == null) {
+                continue;
+            }
+            String name = MadeInListings.memberName(t, outer);
+            String maker = MadeInListings.maker(t);
+            declaration.remove();
+            MadeInListings.rename(declaration, name);
+            addImports(built);
+            String what = (t.isAnonymous() ? "the anonymous class " : "the local class ") + binaryName(t);
+            outer.addChild(new Comment(" Veltrum: " + what + " stands here as a member class: "
+                                       + (maker != null ? "the method that makes it, " + maker + "," : "the method that makes it")
+                                       + " is kept as a bytecode listing, and its Java would be nowhere else.",
+                                       CommentType.SingleLine), Roles.COMMENT);
+            outer.addChild(declaration, Roles.TYPE_MEMBER);
+            fullListings(declaration);
+            knownPseudoCode(declaration);
+            notes.add(binaryName(t) + ": made in a method kept as a listing; its Java stands as the member class "
+                      + name + " of " + describeType(outer));
+            placed = true;
+        }
+        if (placed) {
+            javaNames();
+        }
+        return placed;
+    }
+
+    /** The declaration of `t` in the unit; the top-level one when it has none. */
+    private TypeDeclaration declarationOf(TypeReference t) {
+        if (t != null) {
+            for (AstNode n : unit.getDescendants()) {
+                if (n instanceof TypeDeclaration) {
+                    TypeDefinition d = n.getUserData(Keys.TYPE_DEFINITION);
+                    if (d != null && d.getInternalName().equals(t.getInternalName())) {
+                        return (TypeDeclaration) n;
+                    }
+                }
+            }
+        }
+        TypeDeclaration top = unit.getTypes().firstOrNullObject();
+        return top.isNull() ? null : top;
+    }
+
+    private static String describeType(TypeDeclaration declaration) {
+        TypeDefinition d = declaration.getUserData(Keys.TYPE_DEFINITION);
+        return d != null ? binaryName(d) : declaration.getName();
+    }
+
+    /** The imports of another unit that this one lacks, where no import of
+     *  this one takes the same simple name. */
+    private void addImports(CompilationUnit other) {
+        Set<String> imported = new HashSet<>();
+        Set<String> simple = new HashSet<>();
+        ImportDeclaration last = null;
+        for (ImportDeclaration i : unit.getImports()) {
+            imported.add(i.getImport());
+            simple.add(simpleOf(i.getImport()));
+            last = i;
+        }
+        for (ImportDeclaration i : new ArrayList<>(other.getImports())) {
+            String name = i.getImport();
+            if (name == null || imported.contains(name) || (!name.endsWith(".*") && !simple.add(simpleOf(name)))) {
+                continue;
+            }
+            imported.add(name);
+            i.remove();
+            if (last != null) {
+                unit.insertChildAfter(last, i, CompilationUnit.IMPORT_ROLE);
+            } else {
+                unit.insertChildBefore(unit.getTypes().firstOrNullObject(), i, CompilationUnit.IMPORT_ROLE);
+            }
+            last = i;
+        }
+    }
+
+    private static String simpleOf(String name) {
+        return name == null ? "" : name.substring(name.lastIndexOf('.') + 1);
+    }
+
+    private Outcome java(String text) {
+        settled = true;
+        return new Outcome(text, notes);
+    }
+
+    /** The start of the comment at a member that javac's flow analysis
+     *  rejects; the app's closing row counts these lines. */
+    static final String FLOW_REJECTS = "Veltrum: javac's flow analysis rejects this ";
+
+    /** javac's flow analysis over the finished text.  A member it rejects
+     *  keeps its Java, which is still the best reading of what it does, but
+     *  gets a comment that says why javac would not take it, and a line for
+     *  the user: it must not pass for sound Java. */
+    private Outcome flow(Outcome outcome) {
+        FlowCheck flow = parser == null ? null : parser.flowCheck();
+        if (flow == null) {
+            return outcome;
+        }
+        List<Span> spans = new ArrayList<>();
+        Map<AstNode, java.util.LinkedHashSet<String>> rejected = new LinkedHashMap<>();
+        try {
+            if (flow.check(outcome.text).isEmpty()) {
+                return outcome;
+            }
+            // Again over the text with the members marked, to learn whose
+            // the errors are (only for the few sources that have any).
+            String marked = renderMarked(spans);
+            if (marked == null) {
+                return outcome;
+            }
+            for (FlowCheck.Problem p : flow.check(marked)) {
+                AstNode member = innermost(spans, p.offset);
+                if (member == null) {
+                    member = unit.getTypes().firstOrNullObject();
+                }
+                if (member.isNull()) {
+                    continue;
+                }
+                // A final field that nothing sets: javac says so at the end
+                // of a constructor or initializer, the field is what is wrong.
+                AstNode field = UNSET.contains(p.code) ? unsetField(member, p.message) : null;
+                if (field != null) {
+                    member = field;
+                }
+                rejected.computeIfAbsent(member, m -> new java.util.LinkedHashSet<>()).add(oneLine(p.message));
+            }
+        } catch (OutOfMemoryError | ThreadDeath e) {
+            throw e;
+        } catch (Throwable t) {
+            notes.add(binaryName(type) + ": not checked with javac's flow analysis, " + oneLine(String.valueOf(t)));
+            return new Outcome(outcome.text, notes);
+        }
+        for (Map.Entry<AstNode, java.util.LinkedHashSet<String>> e : rejected.entrySet()) {
+            AstNode member = e.getKey();
+            String why = String.join("; ", e.getValue());
+            member.getParent().insertChildBefore(member, new Comment(
+                " " + FLOW_REJECTS + kind(member) + ": " + commentSafe(why) + ".", CommentType.SingleLine), Roles.COMMENT);
+            notes.add((member instanceof TypeDeclaration ? binaryName(type) : describe(member))
+                      + ": rejected by javac's flow analysis (" + why + ")");
+        }
+        String text = render();
+        return new Outcome(text != null ? text : outcome.text, notes);
+    }
+
+    private static final java.util.regex.Pattern VARIABLE = java.util.regex.Pattern.compile("^variable (\\S+) ");
+
+    private static final Set<String> UNSET = new HashSet<>(Arrays.asList(
+        "compiler.err.var.might.not.have.been.initialized", "compiler.err.var.not.initialized.in.default.constructor"));
+
+    /** The final field without a value that javac's `message` about
+     *  `member` (a constructor, an initializer, the class) is about, declared
+     *  in the same type; null when it is about another variable. */
+    private static AstNode unsetField(AstNode member, String message) {
+        java.util.regex.Matcher m = VARIABLE.matcher(message);
+        TypeDeclaration owner = member instanceof TypeDeclaration ? (TypeDeclaration) member
+                                                                  : member.getParent(TypeDeclaration.class);
+        boolean ending = member instanceof TypeDeclaration || member instanceof ConstructorDeclaration
+            || member instanceof InstanceInitializer || isTypeInitializer(member);
+        if (!m.find() || owner == null || !ending) {
+            return null;
+        }
+        for (AstNode n : owner.getChildren()) {
+            if (n instanceof FieldDeclaration && ((FieldDeclaration) n).hasModifier(Flags.Flag.FINAL)) {
+                for (VariableInitializer v : ((FieldDeclaration) n).getVariables()) {
+                    if (v.getName().equals(m.group(1)) && v.getInitializer().isNull()) {
+                        return n;
+                    }
+                }
+            }
+        }
+        return null;
+    }
+
+    /** What a member is, in a sentence for the user. */
+    private static String kind(AstNode member) {
+        if (member instanceof ConstructorDeclaration) {
+            return "constructor";
+        }
+        if (member instanceof InstanceInitializer || isTypeInitializer(member)) {
+            return "initializer";
+        }
+        if (member instanceof FieldDeclaration) {
+            return "field";
+        }
+        if (member instanceof EnumValueDeclaration) {
+            return "enum constant";
+        }
+        return member instanceof TypeDeclaration ? "class" : "method";
     }
 
     /** A package-info class (a synthetic interface javac makes of
@@ -487,10 +748,10 @@ final class JavaSource {
     // ------------------------------------------------------------ what is not Java
 
     /** Procyon's pseudo-code in the tree, replaced member by member. */
-    private void knownPseudoCode() {
+    private void knownPseudoCode(AstNode root) {
         Map<AstNode, String> found = new LinkedHashMap<>();
         String outside = null;
-        for (AstNode n : unit.getDescendants()) {
+        for (AstNode n : root.getDescendants()) {
             String what = pseudoCode(n);
             if (what != null) {
                 AstNode member = memberOf(n);
@@ -862,31 +1123,13 @@ final class JavaSource {
         lines.add(" Veltrum: the decompiler's text for it is not Java (" + oneLine(reason) + ").");
         lines.add(" ");
         if (method != null) {
-            try {
-                PlainTextOutput bytecode = new PlainTextOutput();
-                DecompilationOptions listingOptions = new DecompilationOptions();
-                listingOptions.getSettings().setIncludeLineNumbersInBytecode(false);
-                Languages.bytecode().decompileMethod(method, bytecode, listingOptions);
-                String[] text = bytecode.toString().split("\r\n|\r|\n");
-                // The listing below the header (signature, flags) that ends
-                // with "Code:".
-                int first = 0;
-                for (int i = 0; i < text.length; i++) {
-                    if (text[i].trim().equals("Code:")) {
-                        first = i + 1;
-                        break;
-                    }
-                }
+            List<String> bytecode = bytecode(method);
+            if (bytecode != null) {
                 lines.add(" Original Bytecode:");
                 lines.add(" ");
-                for (int i = first; i < text.length; i++) {
-                    String line = text[i].startsWith("      ") ? text[i].substring(6) : text[i];
-                    lines.add(line.replace("\t", "  ").replaceAll("\\s+$", ""));
-                }
+                lines.addAll(bytecode);
                 lines.add(" ");
-            } catch (OutOfMemoryError | ThreadDeath e) {
-                throw e;
-            } catch (Throwable t) {
+            } else {
                 lines.add(" Could not show original bytecode, likely due to the same error.");
                 lines.add(" ");
             }
@@ -896,6 +1139,80 @@ final class JavaSource {
             comments.add(new Comment(commentSafe(line), CommentType.SingleLine));
         }
         return comments;
+    }
+
+    /** The lines of a method's bytecode listing, every instruction from
+     *  offset 0 on; null when Procyon cannot list it. */
+    private static List<String> bytecode(MethodDefinition method) {
+        try {
+            PlainTextOutput bytecode = new PlainTextOutput();
+            DecompilationOptions listingOptions = new DecompilationOptions();
+            listingOptions.getSettings().setIncludeLineNumbersInBytecode(false);
+            Languages.bytecode().decompileMethod(method, bytecode, listingOptions);
+            String[] text = bytecode.toString().split("\r\n|\r|\n");
+            // The listing below the header (signature, flags) that ends
+            // with "Code:".
+            int first = 0;
+            for (int i = 0; i < text.length; i++) {
+                if (text[i].trim().equals("Code:")) {
+                    first = i + 1;
+                    break;
+                }
+            }
+            List<String> lines = new ArrayList<>();
+            for (int i = first; i < text.length; i++) {
+                String line = text[i].startsWith("      ") ? text[i].substring(6) : text[i];
+                lines.add(line.replace("\t", "  ").replaceAll("\\s+$", ""));
+            }
+            return lines;
+        } catch (OutOfMemoryError | ThreadDeath e) {
+            throw e;
+        } catch (Throwable t) {
+            return null;
+        }
+    }
+
+    /** Procyon's body for a method it failed on lists the bytecode from the
+     *  fifth line of its listing on, as if every header had four lines; ours
+     *  have three (no stack and locals line), and the instruction at offset
+     *  0 was lost.  Such a listing is made again whole, the rest of the
+     *  body (the error, the throw) left as Procyon wrote it. */
+    private void fullListings(AstNode root) {
+        List<BlockStatement> failed = new ArrayList<>();
+        for (AstNode n : root.getDescendants()) {
+            if (n instanceof BlockStatement && n.getParent() instanceof EntityDeclaration) {
+                List<Comment> comments = new ArrayList<>(n.getChildrenByRole(Roles.COMMENT));
+                if (comments.size() > 3 && comments.get(1).getContent().equals(" This method could not be decompiled.")) {
+                    failed.add((BlockStatement) n);
+                }
+            }
+        }
+        for (BlockStatement body : failed) {
+            MethodDefinition method = body.getParent().getUserData(Keys.METHOD_DEFINITION);
+            List<Comment> comments = new ArrayList<>(body.getChildrenByRole(Roles.COMMENT));
+            int start = -1;
+            int end = comments.size() - 1;     // the blank line after the listing
+            for (int i = 0; i < comments.size(); i++) {
+                String content = comments.get(i).getContent();
+                if (start < 0 && content.equals(" Original Bytecode:")) {
+                    start = i + 2;
+                } else if (start >= 0 && content.equals(" The error that occurred was:")) {
+                    end = i - 1;
+                    break;
+                }
+            }
+            List<String> bytecode = method == null ? null : bytecode(method);
+            if (start < 0 || start > end || bytecode == null) {
+                continue;
+            }
+            Comment after = comments.get(end);
+            for (Comment c : comments.subList(start, end)) {
+                c.remove();
+            }
+            for (String line : bytecode) {
+                body.insertChildBefore(after, new Comment(commentSafe(line), CommentType.SingleLine), Roles.COMMENT);
+            }
+        }
     }
 
     /** The whole text as a comment, for a source nothing else made Java. */
