@@ -26,13 +26,15 @@ SOURCE_DIR = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
 BINARY_DIR = os.path.abspath(os.environ.get('VELTRUM_BINARY_DIR', os.path.join(SOURCE_DIR, 'build')))
 FIXTURES = os.environ.get('VELTRUM_FIXTURES_DIR', os.path.join(SOURCE_DIR, '..', 'shared', 'fixtures', 'apk'))
 
-# Opcodes that can throw, but checkcast: a load of a register whose type the
-# dex narrowed implicitly gets one wherever it is read, and upstream leaves
-# those of the instructions that cannot throw outside every range.
+# Opcodes that can throw, but checkcast and instanceof: a load of a register
+# whose type the dex narrowed implicitly gets a checkcast wherever it is
+# read, and upstream leaves those of the instructions that cannot throw
+# outside every range; an instanceof fails only where its class cannot be
+# loaded, and dex's instance-of is no instruction that can throw either.
 THROWING = set(range(0x2e, 0x36)) | set(range(0x4f, 0x57)) | {
     0x6c, 0x6d, 0x70, 0x71,  # idiv ldiv irem lrem
     0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba,  # fields, invokes
-    0xbb, 0xbc, 0xbd, 0xbe, 0xbf, 0xc1, 0xc2, 0xc3, 0xc5}
+    0xbb, 0xbc, 0xbd, 0xbe, 0xbf, 0xc2, 0xc3, 0xc5}
 FIXED = {0x10: 2, 0x11: 3, 0x12: 2, 0x13: 3, 0x14: 3, 0x84: 3, 0xa7: 3, 0xa8: 3, 0xa9: 2,
          0xb2: 3, 0xb3: 3, 0xb4: 3, 0xb5: 3, 0xb6: 3, 0xb7: 3, 0xb8: 3, 0xb9: 5, 0xba: 5,
          0xbb: 3, 0xbc: 2, 0xbd: 3, 0xc0: 3, 0xc1: 3, 0xc5: 4, 0xc6: 3, 0xc7: 3, 0xc8: 5, 0xc9: 5}

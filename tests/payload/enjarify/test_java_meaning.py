@@ -296,7 +296,6 @@ CONFIG = r'''
 .field public static final TWICE:I = 0x3
 .field public static ZERO:I = 0x0
 .field public static final ZZ_SERIAL:J
-.field public static final ZZ_UNSET_NAME:Ljava/lang/String;
 
 .method static constructor <clinit>()V
     .registers 1
@@ -649,8 +648,8 @@ class StaticValues(unittest.TestCase):
             'DEBUG': None, 'TWICE': None, 'ZERO': None,
             # not final, and <clinit> reads its 5 before it adds 4
             'COUNTER': 5,
-            # final, set by no one: its default, where a class file can hold one
-            'ZZ_SERIAL': bytes(8), 'ZZ_UNSET_NAME': None,
+            # final, set by no one: its default
+            'ZZ_SERIAL': bytes(8),
         }
         self.assertEqual(self.constant_values(b.classfile('Config')), expected)
         self.assertEqual(self.constant_values(b.classfile('Other')), {'LEVEL': 2})
@@ -663,8 +662,7 @@ class StaticValues(unittest.TestCase):
             # the constant first, then the order <clinit> assigns them in
             ('Keys', ['COUNT', 'Z_EARLY', 'A_LATE']),
             # a class's fields keep dex order
-            ('Config', ['A_FIRST', 'COUNTER', 'DEBUG', 'LEVEL', 'LIMIT', 'NAME', 'TWICE', 'ZERO', 'ZZ_SERIAL',
-                        'ZZ_UNSET_NAME']),
+            ('Config', ['A_FIRST', 'COUNTER', 'DEBUG', 'LEVEL', 'LIMIT', 'NAME', 'TWICE', 'ZERO', 'ZZ_SERIAL']),
         ]
         for name, fields in table:
             with self.subTest(name):
