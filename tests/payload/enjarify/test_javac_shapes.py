@@ -1,0 +1,228 @@
+"""The shapes javac writes, where our enjarify's class files had others that
+Procyon reads into other Java: arrays filled from constants come out as
+initializers (fill-array-data as `a[i] = value;` statements, filled-new-array
+as new, dup, index, value, store per element).
+
+Small smali classes are assembled with the payload's smali, translated
+in-process with every option set, run under -Xverify:all, decompiled with the
+payload's Procyon, and the Java compiled with javac and run again: all must
+print what the dex code computes.
+
+Needs the payload (build/payload/Data) and a JDK.
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from smalifixture import APKTOOL, DATA, assemble  # noqa: E402
+from test_java_meaning import harness, method_code, printed, run  # noqa: E402
+
+from enjarify.jvm.optimization import options  # noqa: E402
+from enjarify.main import translate  # noqa: E402
+
+PROCYON = os.path.join(DATA, 'lib', 'procyon.jar')
+
+ARRAYS = r'''
+.class public Lt/Arrays;
+.super Ljava/lang/Object;
+
+.field public static final IDS:[I
+
+# D8's `static final int[] IDS = {1, 4, 5, 3, 2, 0, 7, 8, 9};`
+.method static constructor <clinit>()V
+    .registers 1
+    const/16 v0, 0x9
+    new-array v0, v0, [I
+    fill-array-data v0, :data
+    sput-object v0, Lt/Arrays;->IDS:[I
+    return-void
+    :data
+    .array-data 4
+        0x1
+        0x4
+        0x5
+        0x3
+        0x2
+        0x0
+        0x7
+        0x8
+        0x9
+    .end array-data
+.end method
+
+.method public static zeros()[I
+    .registers 2
+    const/4 v0, 0x2
+    new-array v0, v0, [I
+    fill-array-data v0, :data
+    return-object v0
+    :data
+    .array-data 4
+        0x0
+        0x0
+    .end array-data
+.end method
+
+# bytes are sign-extended, chars are not
+.method public static small()Ljava/lang/String;
+    .registers 3
+    const/4 v0, 0x3
+    new-array v0, v0, [B
+    fill-array-data v0, :bytes
+    invoke-static {v0}, Ljava/util/Arrays;->toString([B)Ljava/lang/String;
+    move-result-object v0
+    const/4 v1, 0x2
+    new-array v1, v1, [C
+    fill-array-data v1, :chars
+    invoke-static {v1}, Ljava/lang/String;->valueOf([C)Ljava/lang/String;
+    move-result-object v1
+    invoke-virtual {v0, v1}, Ljava/lang/String;->concat(Ljava/lang/String;)Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+    :bytes
+    .array-data 1
+        0x7t
+        -0x1t
+        -0x80t
+    .end array-data
+    :chars
+    .array-data 2
+        0x4f
+        0x4b
+    .end array-data
+.end method
+
+.method public static filled(Ljava/lang/String;Ljava/lang/String;)[Ljava/lang/String;
+    .registers 3
+    filled-new-array {p0, p1, p0, p1, p0}, [Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+.end method
+'''
+
+SMALI = {'Arrays': ARRAYS}
+
+EXPECTED = [
+    ('IDS', '[1, 4, 5, 3, 2, 0, 7, 8, 9]', 'java.util.Arrays.toString(t.Arrays.IDS)'),
+    ('zeros()', '[0, 0]', 'java.util.Arrays.toString(t.Arrays.zeros())'),
+    ('small()', '[7, -1, -128]OK', 't.Arrays.small()'),
+    ('filled()', '[a, b, a, b, a]', 'java.util.Arrays.toString(t.Arrays.filled("a", "b"))'),
+]
+
+
+class Built:
+    """The fixtures translated with each option set, as jars, and Procyon's
+    Java of the PRETTY jar; made once for all tests."""
+
+    def __init__(self, tmp):
+        self.tmp = tmp
+        self.dex = assemble(SMALI, tmp)
+        self.classes, self.jars = {}, {}
+        for label, opts in (('pretty', options.PRETTY), ('fast', options.NONE), ('all', options.ALL)):
+            classes, _ = translate(self.dex, opts=opts, allowErrors=False)
+            self.classes[label] = classes
+            jar = self.jars[label] = os.path.join(tmp, label + '.jar')
+            with zipfile.ZipFile(jar, 'w') as z:
+                for n, data in classes.items():
+                    z.writestr(n, data)
+        self.java = os.path.join(tmp, 'java')
+        run(['java', '-jar', PROCYON, '-jar', self.jars['pretty'], '-o', self.java])
+
+    def source(self, name):
+        with open(os.path.join(self.java, 't', name + '.java')) as f:
+            return f.read()
+
+    def javap(self, name, label='pretty'):
+        folder = os.path.join(self.tmp, 'javap-' + label)
+        path = os.path.join(folder, 't', name + '.class')
+        if not os.path.exists(path):
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'wb') as f:
+                f.write(self.classes[label]['t/%s.class' % name])
+        return run(['javap', '-c', '-p', path])
+
+
+_built = None
+
+
+def setUpModule():
+    global _built
+    missing = [p for p in (APKTOOL, PROCYON) if not os.path.isfile(p)]
+    if missing:
+        raise unittest.SkipTest('build the payload first: missing ' + ', '.join(missing))
+    for tool in ('java', 'javac', 'javap'):
+        if shutil.which(tool) is None:
+            raise AssertionError('no %s (scripts/install-deps.sh installs default-jdk-headless)' % tool)
+    tmp = tempfile.mkdtemp(prefix='veltrum_shapes.')
+    try:
+        _built = Built(tmp)
+    except BaseException:
+        shutil.rmtree(tmp, ignore_errors=True)
+        raise
+
+
+def tearDownModule():
+    if _built is not None:
+        shutil.rmtree(_built.tmp, ignore_errors=True)
+
+
+class ArrayInitializers(unittest.TestCase):
+    def test_constant_fills_read_as_initializers(self):
+        text = _built.source('Arrays')
+        for literal in ('IDS = new int[] { 1, 4, 5, 3, 2, 0, 7, 8, 9 };',
+                        'return new int[] { 0, 0 };',
+                        'return new String[] { s, s2, s, s2, s };'):
+            with self.subTest(literal):
+                self.assertIn(literal, text)
+        # no element store nested in another, as `a[a[0] = 1] = 4`
+        self.assertNotRegex(text, r'\[[^\]\n]*=')
+
+    def test_filled_new_array_dups_per_element(self):
+        # javac's `new T[] {a, b}`: dup, index, value, store for each
+        for label, shape in (('pretty', True), ('fast', False)):
+            with self.subTest(label):
+                ops = [op for op, _ in method_code(_built.javap('Arrays', label), 'filled')]
+                stores = ops.count('aastore')
+                self.assertEqual(stores, 5)
+                self.assertEqual(ops.count('dup') == stores and 'dup2' not in ops, shape, ops)
+
+
+class Runs(unittest.TestCase):
+    def check(self, output, cases):
+        got = printed(output)
+        for label, value, _ in cases:
+            with self.subTest(label):
+                self.assertEqual(got.get(label), value)
+
+    def test_class_files_verify_and_compute_what_the_dex_does(self):
+        classes = os.path.join(_built.tmp, 'harness')
+        os.makedirs(classes, exist_ok=True)
+        cases = EXPECTED
+        path = os.path.join(classes, 'Run.java')
+        with open(path, 'w') as f:
+            f.write(harness('Run', cases))
+        run(['javac', '-cp', _built.jars['pretty'], '-d', classes, path])
+        for label, jar in sorted(_built.jars.items()):
+            with self.subTest(label):
+                self.check(run(['java', '-Xverify:all', '-cp', jar + os.pathsep + classes, 'Run']), cases)
+
+    def test_decompiled_java_computes_what_the_dex_does(self):
+        out = os.path.join(_built.tmp, 'recompiled')
+        os.makedirs(out, exist_ok=True)
+        path = os.path.join(out, 'Run.java')
+        with open(path, 'w') as f:
+            f.write(harness('Run', EXPECTED))
+        sources = [os.path.join(_built.java, 't', n + '.java') for n in SMALI]
+        run(['javac', '-nowarn', '-d', out] + sources + [path])
+        self.check(run(['java', '-cp', out, 'Run']), EXPECTED)
+
+
+if __name__ == '__main__':
+    unittest.main()
