@@ -1,7 +1,9 @@
 """The shapes javac writes, where our enjarify's class files had others that
-Procyon reads into other Java: arrays filled from constants come out as
-initializers (fill-array-data as `a[i] = value;` statements, filled-new-array
-as new, dup, index, value, store per element).
+Procyon reads into other Java: an object created at its constructor call
+however the dex copies it, branches to several calls or drops it (new, dup,
+arguments, invokespecial where it is used once); arrays filled from
+constants come out as initializers (fill-array-data as `a[i] = value;`
+statements, filled-new-array as new, dup, index, value, store per element).
 
 Small smali classes are assembled with the payload's smali, translated
 in-process with every option set, run under -Xverify:all, decompiled with the
@@ -24,6 +26,7 @@ sys.path.insert(0, HERE)
 from smalifixture import APKTOOL, DATA, assemble  # noqa: E402
 from test_java_meaning import harness, method_code, printed, run  # noqa: E402
 
+from enjarify import allocations, dalvik, parsedex  # noqa: E402
 from enjarify.jvm.optimization import options  # noqa: E402
 from enjarify.main import translate  # noqa: E402
 
@@ -107,9 +110,115 @@ ARRAYS = r'''
 .end method
 '''
 
-SMALI = {'Arrays': ARRAYS}
+CREATION = r"""
+.class public Lt/Made;
+.super Ljava/lang/Object;
+
+# D8's invoke-direct/range: the object copied into the range's first
+# register and into the one that keeps it, the original overwritten
+.method public static ranged(Ljava/lang/String;)Ljava/lang/String;
+    .registers 6
+    new-instance v2, Ljava/lang/StringBuilder;
+    move-object v0, v2
+    move-object v4, v2
+    move-object v2, p0
+    move-object v1, v2
+    invoke-direct/range {v0 .. v1}, Ljava/lang/StringBuilder;-><init>(Ljava/lang/String;)V
+    const-string v0, "!"
+    invoke-virtual {v4, v0}, Ljava/lang/StringBuilder;->append(Ljava/lang/String;)Ljava/lang/StringBuilder;
+    invoke-virtual {v4}, Ljava/lang/StringBuilder;->toString()Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+.end method
+
+# one allocation, a constructor call on each branch
+.method public static either(Ljava/lang/String;)Ljava/lang/String;
+    .registers 2
+    new-instance v0, Ljava/lang/StringBuilder;
+    if-eqz p0, :none
+    invoke-direct {v0, p0}, Ljava/lang/StringBuilder;-><init>(Ljava/lang/String;)V
+    goto :join
+    :none
+    invoke-direct {v0}, Ljava/lang/StringBuilder;-><init>()V
+    :join
+    invoke-virtual {v0}, Ljava/lang/StringBuilder;->toString()Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+.end method
+
+# Kotlin's `s?.let { Sam(it) }`: a branch drops the object by writing null
+.method public static orNull(Ljava/lang/String;)Ljava/lang/Object;
+    .registers 2
+    new-instance v0, Ljava/lang/StringBuilder;
+    if-nez p0, :make
+    const/4 v0, 0x0
+    goto :join
+    :make
+    invoke-direct {v0, p0}, Ljava/lang/StringBuilder;-><init>(Ljava/lang/String;)V
+    :join
+    return-object v0
+.end method
+
+# the object is kept: read twice after its constructor call
+.method public static kept(Ljava/lang/String;)Ljava/lang/String;
+    .registers 3
+    new-instance v0, Ljava/util/ArrayList;
+    invoke-direct {v0}, Ljava/util/ArrayList;-><init>()V
+    invoke-virtual {v0, p0}, Ljava/util/ArrayList;->add(Ljava/lang/Object;)Z
+    invoke-virtual {v0, p0}, Ljava/util/ArrayList;->add(Ljava/lang/Object;)Z
+    invoke-virtual {v0}, Ljava/lang/Object;->toString()Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+.end method
+
+# the branches meet before the call with the object in different registers
+.method public static mixed(Z)Ljava/lang/String;
+    .registers 4
+    new-instance v0, Ljava/lang/StringBuilder;
+    if-eqz p0, :other
+    move-object v1, v0
+    goto :join
+    :other
+    move-object v2, v0
+    move-object v1, v2
+    :join
+    invoke-direct {v1}, Ljava/lang/StringBuilder;-><init>()V
+    invoke-virtual {v1}, Ljava/lang/StringBuilder;->toString()Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+.end method
+
+# a handler after the call reads the object: kept
+.method public static handled(Ljava/lang/String;)Ljava/lang/String;
+    .registers 3
+    new-instance v0, Ljava/lang/StringBuilder;
+    invoke-direct {v0}, Ljava/lang/StringBuilder;-><init>()V
+    :start
+    invoke-virtual {p0}, Ljava/lang/String;->length()I
+    move-result v1
+    :end
+    const-string v0, "ok"
+    return-object v0
+    :handler
+    invoke-virtual {v0}, Ljava/lang/StringBuilder;->toString()Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+    .catch Ljava/lang/NullPointerException; {:start .. :end} :handler
+.end method
+"""
+
+SMALI = {'Arrays': ARRAYS, 'Made': CREATION}
 
 EXPECTED = [
+    ('ranged()', 'a!', 't.Made.ranged("a")'),
+    ('either("b")', 'b', 't.Made.either("b")'),
+    ('either(null)', '', 't.Made.either(null)'),
+    ('orNull("c")', 'c', 't.Made.orNull("c")'),
+    ('orNull(null)', 'null', 't.Made.orNull(null)'),
+    ('kept()', '[d, d]', 't.Made.kept("d")'),
+    ('mixed(true)', '', 't.Made.mixed(true)'),
+    ('handled(null)', '', 't.Made.handled(null)'),
+    ('handled("e")', 'ok', 't.Made.handled("e")'),
     ('IDS', '[1, 4, 5, 3, 2, 0, 7, 8, 9]', 'java.util.Arrays.toString(t.Arrays.IDS)'),
     ('zeros()', '[0, 0]', 'java.util.Arrays.toString(t.Arrays.zeros())'),
     ('small()', '[7, -1, -128]OK', 't.Arrays.small()'),
@@ -192,6 +301,53 @@ class ArrayInitializers(unittest.TestCase):
                 stores = ops.count('aastore')
                 self.assertEqual(stores, 5)
                 self.assertEqual(ops.count('dup') == stores and 'dup2' not in ops, shape, ops)
+
+
+class Creation(unittest.TestCase):
+    def test_which_allocations_wait_and_how_they_are_created(self):
+        # per method: the plan's calls that create the object, as
+        # (registers that get it, kept in a variable); None: not waiting
+        table = {
+            'ranged': [((0, 4), True)],
+            'either': [((0,), False), ((0,), False)],
+            'orNull': [((0,), False)],
+            'kept': [((0,), True)],
+            # the object in v0 and v1 on both paths, in v2 on one only
+            'mixed': [((1, 0), False)],
+            'handled': [((0,), False)],
+        }
+        dex = parsedex.DexFile(_built.dex)
+        found = {}
+        for cls in dex.classes:
+            if cls.name != b't/Made':
+                continue
+            cls.parseData()
+            for m in cls.data.methods:
+                plan = allocations.plan(dex, m.code)
+                alloc = next(i for i in m.code.bytecode if i.type == dalvik.NewInstance)
+                calls = [plan.creates[i.pos][1:] for i in m.code.bytecode if i.pos in plan.creates]
+                waits = alloc.pos in plan.waiting
+                self.assertEqual(waits, bool(calls))
+                found[m.id.name.decode()] = calls if waits else None
+        for name, expected in table.items():
+            with self.subTest(name):
+                self.assertEqual(found[name], expected)
+
+    def test_javac_shape_in_the_class_file_and_one_new_in_the_java(self):
+        ops = [op for op, _ in method_code(_built.javap('Made'), 'either')]
+        self.assertEqual(ops.count('new'), 2)
+        for start in (i for i, op in enumerate(ops) if op == 'new'):
+            self.assertEqual(ops[start + 1], 'dup', ops)
+            self.assertEqual(ops[start + 2:start + 4] in (['aload_0', 'invokespecial'], ['invokespecial', 'astore_1']), True, ops)
+        text = _built.source('Made')
+        self.assertNotRegex(text, r'new\([\w.$]+\.class\)')
+        self.assertRegex(text, r'StringBuilder \w+ = new StringBuilder\(\w+\);\s+\w+\.append\("!"\);')
+        # the kept list is typed from its uses
+        self.assertRegex(text, r'ArrayList<String> \w+ = new ArrayList<String>\(\)')
+        for made in (r'= new StringBuilder\(\w+\);', r'= new StringBuilder\(\);',
+                     r'return new StringBuilder\(\)\.toString\(\);'):
+            with self.subTest(made):
+                self.assertRegex(text, made)
 
 
 class Runs(unittest.TestCase):
