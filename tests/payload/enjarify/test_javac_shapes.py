@@ -1,7 +1,9 @@
 """The shapes javac writes, where our enjarify's class files had others that
 Procyon reads into other Java: an object created at its constructor call
 however the dex copies it, branches to several calls or drops it (new, dup,
-arguments, invokespecial where it is used once); arrays filled from
+arguments, invokespecial where it is used once); a value cast in place
+inside a try stays on the stack where no handler can see the register
+(no `o = o;`); arrays filled from
 constants come out as initializers (fill-array-data as `a[i] = value;`
 statements, filled-new-array as new, dup, index, value, store per element).
 
@@ -207,7 +209,58 @@ CREATION = r"""
 .end method
 """
 
-SMALI = {'Arrays': ARRAYS, 'Made': CREATION}
+CASTS = r"""
+.class public Lt/Casts;
+.super Ljava/lang/Object;
+
+.method public static same(Ljava/lang/Object;)Ljava/lang/Object;
+    .registers 1
+    return-object p0
+.end method
+
+# D8's clone(): (T) super.clone() in one try, the copy used in another; no
+# handler reads v1 before writing it
+.method public static copy(Ljava/util/ArrayList;)Ljava/util/ArrayList;
+    .registers 3
+    const/4 v0, 0x0
+    :start
+    invoke-virtual {p0}, Ljava/util/ArrayList;->clone()Ljava/lang/Object;
+    move-result-object v1
+    check-cast v1, Ljava/util/ArrayList;
+    :end
+    :start2
+    invoke-virtual {v1}, Ljava/util/ArrayList;->clear()V
+    :end2
+    return-object v1
+    :handler
+    return-object v0
+    :handler2
+    new-instance v1, Ljava/util/ArrayList;
+    invoke-direct {v1}, Ljava/util/ArrayList;-><init>()V
+    return-object v1
+    .catch Ljava/lang/RuntimeException; {:start .. :end} :handler
+    .catch Ljava/lang/RuntimeException; {:start2 .. :end2} :handler2
+.end method
+
+# the handler reads the uncast value the failed cast leaves in v0
+.method public static castSeen(Ljava/lang/Object;)Ljava/lang/String;
+    .registers 2
+    const-string v0, "none"
+    :start
+    invoke-static {p0}, Lt/Casts;->same(Ljava/lang/Object;)Ljava/lang/Object;
+    move-result-object v0
+    check-cast v0, Ljava/lang/String;
+    :end
+    return-object v0
+    :handler
+    invoke-static {v0}, Ljava/lang/String;->valueOf(Ljava/lang/Object;)Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+    .catch Ljava/lang/ClassCastException; {:start .. :end} :handler
+.end method
+"""
+
+SMALI = {'Arrays': ARRAYS, 'Made': CREATION, 'Casts': CASTS}
 
 EXPECTED = [
     ('ranged()', 'a!', 't.Made.ranged("a")'),
@@ -219,6 +272,13 @@ EXPECTED = [
     ('mixed(true)', '', 't.Made.mixed(true)'),
     ('handled(null)', '', 't.Made.handled(null)'),
     ('handled("e")', 'ok', 't.Made.handled("e")'),
+]
+# Procyon's Java for these keeps code after a return: they run from our
+# class files only
+EXPECTED_CLASSES = [
+    ('copy()', '[]', 't.Casts.copy(new java.util.ArrayList<>(java.util.List.of(1)))'),
+    ('castSeen(5)', '5', 't.Casts.castSeen(5)'),
+    ('castSeen("f")', 'f', 't.Casts.castSeen("f")'),
     ('IDS', '[1, 4, 5, 3, 2, 0, 7, 8, 9]', 'java.util.Arrays.toString(t.Arrays.IDS)'),
     ('zeros()', '[0, 0]', 'java.util.Arrays.toString(t.Arrays.zeros())'),
     ('small()', '[7, -1, -128]OK', 't.Arrays.small()'),
@@ -350,6 +410,20 @@ class Creation(unittest.TestCase):
                 self.assertRegex(text, made)
 
 
+class CastsInTries(unittest.TestCase):
+    def test_a_value_cast_in_place_stays_on_the_stack_unless_a_handler_sees_it(self):
+        # javac's `(T) call()`: the call's result goes straight into checkcast
+        # (Procyon wrote `o = o;` for the round trip through the register)
+        text = _built.javap('Casts')
+        for name, through in (('copy', False), ('castSeen', True)):
+            with self.subTest(name):
+                ops = [op for op, _ in method_code(text, name)]
+                cast = ops.index('checkcast')
+                self.assertEqual(ops[cast - 1].startswith('invoke'), not through, ops)
+                self.assertEqual(bool(re.match(r'aload', ops[cast - 1])) and
+                                 bool(re.match(r'astore', ops[cast - 2])), through, ops)
+
+
 class Runs(unittest.TestCase):
     def check(self, output, cases):
         got = printed(output)
@@ -360,7 +434,7 @@ class Runs(unittest.TestCase):
     def test_class_files_verify_and_compute_what_the_dex_does(self):
         classes = os.path.join(_built.tmp, 'harness')
         os.makedirs(classes, exist_ok=True)
-        cases = EXPECTED
+        cases = EXPECTED + EXPECTED_CLASSES
         path = os.path.join(classes, 'Run.java')
         with open(path, 'w') as f:
             f.write(harness('Run', cases))
@@ -375,7 +449,7 @@ class Runs(unittest.TestCase):
         path = os.path.join(out, 'Run.java')
         with open(path, 'w') as f:
             f.write(harness('Run', EXPECTED))
-        sources = [os.path.join(_built.java, 't', n + '.java') for n in SMALI]
+        sources = [os.path.join(_built.java, 't', n + '.java') for n in SMALI if n != 'Casts']
         run(['javac', '-nowarn', '-d', out] + sources + [path])
         self.check(run(['java', '-cp', out, 'Run']), EXPECTED)
 
