@@ -556,8 +556,10 @@ class ObjectCreation(unittest.TestCase):
             ('Creation', 'early'): [True],
             ('Creation', 'nested'): [True, True],
             ('Creation', 'loop'): [True],
-            ('Creation', 'copied'): [False],
-            ('Creation', 'jumpsOut'): [False],
+            # the copy emits nothing: the call stores the object into both
+            ('Creation', 'copied'): [True],
+            # the path that leaves drops the object: v0 is overwritten
+            ('Creation', 'jumpsOut'): [True],
             ('Odd', 'jumpedInto'): [False],
             ('Odd', 'wideOverlap'): [False],
             ('Odd', 'wideResult'): [False],
@@ -580,22 +582,32 @@ class ObjectCreation(unittest.TestCase):
                 self.assertEqual(found[key], waits)
 
     def test_a_waiting_object_is_created_at_its_constructor_call(self):
-        # from new to its invokespecial only the object's register and the
-        # arguments: no branch, nothing else to see past
+        # new, then only the arguments up to its invokespecial: no branch,
+        # nothing else to see past.  Used once, javac's shape (new, dup);
+        # kept in a variable, through the register (new, astore, aload)
         b = built()
-        table = [('ternary', True), ('caught', True), ('tryAround', True), ('early', True),
-                 ('loop', True), ('jumpsOut', False)]
-        plain = re.compile(r'([ail]load|[ail]store)(_\d)?$|ldc|iconst|aconst_null|checkcast$')
+        table = [('ternary', 'dup'), ('caught', 'dup'), ('tryAround', 'dup'), ('early', 'dup'),
+                 ('loop', 'stored'), ('jumpsOut', 'dup'), ('copied', 'dup')]
+        plain = re.compile(r'[ail]load(_\d)?$|ldc|iconst|aconst_null|checkcast$')
         for label in ('pretty', 'fast'):
             text = b.javap('Creation', label)
-            for name, whole in table:
+            for name, shape in table:
                 with self.subTest(label=label, method=name):
                     code = method_code(text, name)
                     ops = [op for op, _ in code]
                     start = ops.index('new')
                     end = next(i for i, (op, rest) in enumerate(code)
                                if op == 'invokespecial' and '<init>' in rest)
-                    self.assertEqual(all(plain.match(op) for op in ops[start + 1:end]), whole, ops)
+                    if shape == 'dup':
+                        self.assertEqual(ops[start + 1], 'dup', ops)
+                        args = start + 2
+                    else:
+                        self.assertRegex(ops[start + 1], r'^astore', ops)
+                        stored, loaded = code[start + 1], code[start + 2]
+                        self.assertEqual((loaded[0], loaded[1].strip()),
+                                         (stored[0].replace('store', 'load'), stored[1].strip()))
+                        args = start + 3
+                    self.assertTrue(all(plain.match(op) for op in ops[args:end]), ops)
 
     def test_no_creation_is_split_in_the_java(self):
         b = built()
