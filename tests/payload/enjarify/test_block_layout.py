@@ -48,6 +48,20 @@ CASES = [
       4: (JUMPS, [1])},        # goto done
      {0: [3]}, None,
      [0, 3, 4, 1, 2]),
+    # try { v = valueOf(s); } catch (NFE e) { v = "nfe"; }
+    # try { v = v.toString(); } catch (RTE e) { v = "rte"; } return v;
+    # D8 runs the two try blocks together and shares the return: each
+    # handler right after its own try block, as javac writes them
+    ('two try blocks in a row',
+     {0: (FALLS, []),          # valueOf(s), guarded by the first handler
+      1: (FALLS, []),          # v.toString(), guarded by the second
+      2: (ENDS, []),           # return v
+      3: (FALLS, []),          # v = "nfe"
+      4: (JUMPS, [2]),
+      5: (FALLS, []),          # v = "rte"
+      6: (JUMPS, [2])},
+     {0: [3], 1: [5]}, None,
+     [0, 3, 4, 1, 5, 6, 2]),
     # v = a ? "1" : "0"; put(v); return true;  the else after the return
     ('else after the return',
      {0: (FALLS, [4]),         # if !a goto else
