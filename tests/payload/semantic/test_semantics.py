@@ -397,9 +397,6 @@ KNOWN = {
     'NullReceiver': "Procyon drops the cast of a null receiver (`((Object) null).hashCode()` "
                     "becomes `null.hashCode()`, as it does for javac's own classes) and "
                     "writes `synchronized (null)`",
-    'ReturnNull': 'D8 shares one `v = null; goto return` between a path before the try and '
-                  'one inside it; Procyon makes a while (true) of the block entered from both '
-                  '(only a copy of the block for each path would keep it out)',
     'Switches': 'Procyon loses the fall-through from a switch case into the step of its '
                 'loop (tokens() loops forever); no try block is involved',
     'Ternaries': "Procyon gives up on one cmp-long result tested twice (`lcmp(...)`) and "
