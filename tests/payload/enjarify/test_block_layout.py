@@ -146,8 +146,9 @@ class Layout(unittest.TestCase):
 
 # What the class file gets beyond the order: a handler that is its loop's
 # head (a catch whose body is `continue`) has its pop after the code it
-# guards, from where the jump back is the loop's; the handler of D8's layout
-# after the return comes back into the tail without a backward jump.
+# guards, from where the jump back is the loop's, also where that head is
+# the method's first instruction; the handler of D8's layout after the
+# return comes back into the tail without a backward jump.
 SMALI = """
 .class public Lt/Shapes;
 .super Ljava/lang/Object;
@@ -166,6 +167,20 @@ SMALI = """
     .catch Ljava/lang/NumberFormatException; {:try_start_0 .. :try_end_0} :goto_0
     goto :goto_0
     :cond_end
+    return v0
+.end method
+
+.method static firstNumber(Ljava/util/Iterator;)I
+    .registers 3
+    :goto_0
+    :try_start_0
+    invoke-interface {p0}, Ljava/util/Iterator;->next()Ljava/lang/Object;
+    move-result-object v0
+    check-cast v0, Ljava/lang/String;
+    invoke-static {v0}, Ljava/lang/Integer;->parseInt(Ljava/lang/String;)I
+    move-result v0
+    :try_end_0
+    .catch Ljava/lang/NumberFormatException; {:try_start_0 .. :try_end_0} :goto_0
     return v0
 .end method
 
@@ -195,7 +210,7 @@ class ClassFiles(unittest.TestCase):
         cls = dex.classes[0]
         cls.parseData()
         methods = {m.id.name.decode(): m for m in cls.data.methods}
-        for name in ('parseAll', 'load'):
+        for name in ('parseAll', 'firstNumber', 'load'):
             with self.subTest(name):
                 bytecode, table, _ = translated(methods[name])
                 self.assertFalse(irreducible(bytecode, table))
