@@ -120,13 +120,18 @@ TEST_P(CliDecompileTest, LeavesTheOutputLayout)
     } else {
         EXPECT_EQ(process.exitCode(), 0) << stderrText.toStdString() << stdoutText.right(3000).toStdString();
     }
-    // The last row says how the run ended: what failed, or how many sources it gave.
+    // The last row says how the run ended: what failed, or how many sources
+    // it gave, and in yellow how many members javac's flow analysis rejects
+    // (the Java of an obfuscated app can name a local after a package).
     const int javaFiles = int(filesBelow(folder + QLatin1Char('/') + base + QStringLiteral("/src"), QStringLiteral(".java")).size());
-    const QRegularExpression done(QStringLiteral("^Done: %1 Java files in \\d+ s$").arg(javaFiles));
-    EXPECT_TRUE(apktoolFails ? rows.back().text == QLatin1String("Finished with errors: apktool")
-                             : done.match(rows.back().text).hasMatch())
+    const QRegularExpression done(
+        QStringLiteral("^Done: %1 Java files in \\d+ s(; \\d+ members? in \\d+ files? (is|are) rejected by javac's flow analysis)?$")
+            .arg(javaFiles));
+    const QRegularExpressionMatch ending = done.match(rows.back().text);
+    EXPECT_TRUE(apktoolFails ? rows.back().text == QLatin1String("Finished with errors: apktool") : ending.hasMatch())
         << rows.back().text.toStdString();
-    EXPECT_EQ(rows.back().colour, apktoolFails ? 255u : 0x00D1FCD6u);
+    const bool rejected = ending.hasMatch() && !ending.captured(1).isEmpty();
+    EXPECT_EQ(rows.back().colour, apktoolFails ? 255u : rejected ? 0x00B9F5FFu : 0x00D1FCD6u);
     EXPECT_TRUE(rows[rows.size() - 2].text.isEmpty());
     const QStringList entries{name, base + QStringLiteral("_dex2jar.jar"), base + QStringLiteral("/res"),
                               base + QStringLiteral("/smali")};

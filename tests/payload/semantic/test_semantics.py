@@ -379,8 +379,10 @@ def outcome(r):
 # the same: while it fails it is reported as skipped with its reason, and the
 # day it passes the test fails until it is taken off this list.
 KNOWN = {
-    'AnonGivenUp': 'Procyon gives up on the method that creates the anonymous class (our '
-                   "driver's listing: lcmp), and the anonymous class has no Java anywhere",
+    'AnonGivenUp': 'Procyon gives up on start(), which makes the anonymous class (our '
+                   "driver's listing: lcmp); the class's Java stands in Main as a member "
+                   "class, but without the constructor that sets its captured val$when, so "
+                   'javac rejects it (the flow check says so at the field)',
     'Arrays': 'Procyon types `Object[] o = new String[1]` as String[], so the store '
               'that throws ArrayStoreException is no Java',
     'FinallyShared': "D8 sinks `found = null` below the finally's copy on the else path, so "
