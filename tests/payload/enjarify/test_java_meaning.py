@@ -473,9 +473,9 @@ class Built:
     """The fixtures assembled, translated with each option set, written as
     jars, and Procyon's Java of the PRETTY jar; made once for all tests."""
 
-    def __init__(self, tmp):
+    def __init__(self, tmp, smali):
         self.tmp = tmp
-        self.dex = assemble(SMALI, tmp)
+        self.dex = assemble(smali, tmp)
         self.classes, self.jars = {}, {}
         # ALL is what a class too large for the other two gets
         for label, opts in (('pretty', options.PRETTY), ('fast', options.NONE), ('all', options.ALL)):
@@ -508,20 +508,26 @@ class Built:
 _built = None
 
 
-def setUpModule():
-    global _built
+def build(prefix, smali):
+    """The smali sources, {name: text}, Built in a new temporary folder;
+    the tests are skipped where the payload is not built."""
     missing = [p for p in (APKTOOL, PROCYON) if not os.path.isfile(p)]
     if missing:
         raise unittest.SkipTest('build the payload first: missing ' + ', '.join(missing))
     for tool in ('java', 'javac', 'javap'):
         if shutil.which(tool) is None:
             raise AssertionError('no %s (scripts/install-deps.sh installs default-jdk-headless)' % tool)
-    tmp = tempfile.mkdtemp(prefix='veltrum_meaning.')
+    tmp = tempfile.mkdtemp(prefix=prefix)
     try:
-        _built = Built(tmp)
+        return Built(tmp, smali)
     except BaseException:
         shutil.rmtree(tmp, ignore_errors=True)
         raise
+
+
+def setUpModule():
+    global _built
+    _built = build('veltrum_meaning.', SMALI)
 
 
 def tearDownModule():

@@ -19,20 +19,14 @@ import os
 import re
 import shutil
 import sys
-import tempfile
 import unittest
-import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from smalifixture import APKTOOL, DATA, assemble  # noqa: E402
-from test_java_meaning import harness, method_code, printed, run  # noqa: E402
+from test_java_meaning import build, harness, method_code, printed, run  # noqa: E402
 
 from enjarify import allocations, dalvik, parsedex  # noqa: E402
-from enjarify.jvm.optimization import options  # noqa: E402
-from enjarify.main import translate  # noqa: E402
 
-PROCYON = os.path.join(DATA, 'lib', 'procyon.jar')
 
 ARRAYS = r'''
 .class public Lt/Arrays;
@@ -286,55 +280,12 @@ EXPECTED_CLASSES = [
 ]
 
 
-class Built:
-    """The fixtures translated with each option set, as jars, and Procyon's
-    Java of the PRETTY jar; made once for all tests."""
-
-    def __init__(self, tmp):
-        self.tmp = tmp
-        self.dex = assemble(SMALI, tmp)
-        self.classes, self.jars = {}, {}
-        for label, opts in (('pretty', options.PRETTY), ('fast', options.NONE), ('all', options.ALL)):
-            classes, _ = translate(self.dex, opts=opts, allowErrors=False)
-            self.classes[label] = classes
-            jar = self.jars[label] = os.path.join(tmp, label + '.jar')
-            with zipfile.ZipFile(jar, 'w') as z:
-                for n, data in classes.items():
-                    z.writestr(n, data)
-        self.java = os.path.join(tmp, 'java')
-        run(['java', '-jar', PROCYON, '-jar', self.jars['pretty'], '-o', self.java])
-
-    def source(self, name):
-        with open(os.path.join(self.java, 't', name + '.java')) as f:
-            return f.read()
-
-    def javap(self, name, label='pretty'):
-        folder = os.path.join(self.tmp, 'javap-' + label)
-        path = os.path.join(folder, 't', name + '.class')
-        if not os.path.exists(path):
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, 'wb') as f:
-                f.write(self.classes[label]['t/%s.class' % name])
-        return run(['javap', '-c', '-p', path])
-
-
 _built = None
 
 
 def setUpModule():
     global _built
-    missing = [p for p in (APKTOOL, PROCYON) if not os.path.isfile(p)]
-    if missing:
-        raise unittest.SkipTest('build the payload first: missing ' + ', '.join(missing))
-    for tool in ('java', 'javac', 'javap'):
-        if shutil.which(tool) is None:
-            raise AssertionError('no %s (scripts/install-deps.sh installs default-jdk-headless)' % tool)
-    tmp = tempfile.mkdtemp(prefix='veltrum_shapes.')
-    try:
-        _built = Built(tmp)
-    except BaseException:
-        shutil.rmtree(tmp, ignore_errors=True)
-        raise
+    _built = build('veltrum_shapes.', SMALI)
 
 
 def tearDownModule():
