@@ -159,12 +159,13 @@ def handler_ends_backward(code, pcs, index, info, handler):
     return False
 
 
-def class_shape(data):
-    """(class name, [(method name+descriptor, backward jumps, of them no
-    back edge, [(handler pc, ends in a backward jump)])]) of one class file."""
+def constant_pool(data):
+    """(the offset after the constant pool, {index: Utf8 text}, {index:
+    class's name index}, {index: (tag, class index, name-and-type index)} of
+    the field and method references) of a class file."""
     count = struct.unpack_from('>H', data, 8)[0]
     pos, i = 10, 1
-    utf8, classes = {}, {}
+    utf8, classes, refs = {}, {}, {}
     while i < count:
         tag = data[pos]
         if tag == 1:
@@ -178,7 +179,10 @@ def class_shape(data):
             pos += 3
         elif tag == 15:
             pos += 4
-        elif tag in (3, 4, 9, 10, 11, 12, 17, 18):
+        elif tag in (9, 10, 11, 12):
+            refs[i] = (tag,) + struct.unpack_from('>HH', data, pos + 1)
+            pos += 5
+        elif tag in (3, 4, 17, 18):
             pos += 5
         elif tag in (5, 6):
             pos += 9
@@ -186,6 +190,13 @@ def class_shape(data):
         else:
             raise ValueError('constant pool tag %d' % tag)
         i += 1
+    return pos, utf8, classes, refs
+
+
+def class_shape(data):
+    """(class name, [(method name+descriptor, backward jumps, of them no
+    back edge, [(handler pc, ends in a backward jump)])]) of one class file."""
+    pos, utf8, classes, _ = constant_pool(data)
     this = struct.unpack_from('>H', data, pos + 2)[0]
     name = utf8[classes[this]]
     pos += 6

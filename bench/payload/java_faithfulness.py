@@ -467,33 +467,7 @@ def opcode_length(code, pc):
 def read_class(data):
     """(name, top-level, [static final fields with a ConstantValue that
     <clinit> also assigns]) of one class file."""
-    count = struct.unpack_from('>H', data, 8)[0]
-    pos, i = 10, 1
-    utf8, classes, refs = {}, {}, {}
-    while i < count:
-        tag = data[pos]
-        if tag == 1:
-            n = struct.unpack_from('>H', data, pos + 1)[0]
-            utf8[i] = data[pos + 3:pos + 3 + n].decode('utf-8', 'replace')
-            pos += 3 + n
-        elif tag == 7:
-            classes[i] = struct.unpack_from('>H', data, pos + 1)[0]
-            pos += 3
-        elif tag in (8, 16, 19, 20):
-            pos += 3
-        elif tag == 15:
-            pos += 4
-        elif tag in (9, 10, 11, 12):
-            refs[i] = (tag,) + struct.unpack_from('>HH', data, pos + 1)
-            pos += 5
-        elif tag in (3, 4, 17, 18):
-            pos += 5
-        elif tag in (5, 6):
-            pos += 9
-            i += 1
-        else:
-            raise ValueError('constant pool tag %d' % tag)
-        i += 1
+    pos, utf8, classes, refs = blockorder.constant_pool(data)
     access, this = struct.unpack_from('>HH', data, pos)
     name = utf8[classes[this]]
     pos += 6

@@ -495,6 +495,29 @@ class Built:
     def classfile(self, name, label='pretty'):
         return ClassFile(self.classes[label]['t/%s.class' % name])
 
+    def compiled_harness(self, name, cases):
+        """The folder of the harness of the cases, compiled against the
+        PRETTY jar's classes."""
+        classes = os.path.join(self.tmp, 'harness')
+        os.makedirs(classes, exist_ok=True)
+        path = os.path.join(classes, name + '.java')
+        with open(path, 'w') as f:
+            f.write(harness(name, cases))
+        run(['javac', '-cp', self.jars['pretty'], '-d', classes, path])
+        return classes
+
+    def recompiled_run(self, names, cases):
+        """What the harness of the cases prints over Procyon's Java of the
+        named classes, compiled again."""
+        out = os.path.join(self.tmp, 'recompiled')
+        os.makedirs(out, exist_ok=True)
+        path = os.path.join(out, 'Run.java')
+        with open(path, 'w') as f:
+            f.write(harness('Run', cases))
+        sources = [os.path.join(self.java, 't', n + '.java') for n in names]
+        run(['javac', '-nowarn', '-d', out] + sources + [path])
+        return run(['java', '-cp', out, 'Run'])
+
     def javap(self, name, label='pretty'):
         folder = os.path.join(self.tmp, 'javap-' + label)
         path = os.path.join(folder, 't', name + '.class')
@@ -700,29 +723,17 @@ class Runs(unittest.TestCase):
 
     def test_class_files_verify_and_compute_what_the_dex_does(self):
         b = built()
-        classes = os.path.join(b.tmp, 'harness')
-        os.makedirs(classes, exist_ok=True)
-        for name, cases in (('Run', EXPECTED), ('RunNulls', EXPECTED_NULLS)):
-            path = os.path.join(classes, name + '.java')
-            with open(path, 'w') as f:
-                f.write(harness(name, cases))
-            run(['javac', '-cp', b.jars['pretty'], '-d', classes, path])
+        harnesses = (('Run', EXPECTED), ('RunNulls', EXPECTED_NULLS))
+        for name, cases in harnesses:
+            classes = b.compiled_harness(name, cases)
         for label, jar in sorted(b.jars.items()):
             cp = jar + os.pathsep + classes
-            for name, cases in (('Run', EXPECTED), ('RunNulls', EXPECTED_NULLS)):
+            for name, cases in harnesses:
                 with self.subTest(label=label, harness=name):
                     self.check(run(['java', '-Xverify:all', '-cp', cp, name]), cases)
 
     def test_decompiled_java_computes_what_the_dex_does(self):
-        b = built()
-        out = os.path.join(b.tmp, 'recompiled')
-        os.makedirs(out, exist_ok=True)
-        path = os.path.join(out, 'Run.java')
-        with open(path, 'w') as f:
-            f.write(harness('Run', EXPECTED))
-        sources = [os.path.join(b.java, 't', n + '.java') for n in ('Creation', 'Config', 'Other', 'Keys', 'Letter')]
-        run(['javac', '-nowarn', '-d', out] + sources + [path])
-        self.check(run(['java', '-cp', out, 'Run']), EXPECTED)
+        self.check(built().recompiled_run(('Creation', 'Config', 'Other', 'Keys', 'Letter'), EXPECTED), EXPECTED)
 
 
 if __name__ == '__main__':

@@ -23,7 +23,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from test_java_meaning import build, harness, method_code, printed, run  # noqa: E402
+import test_java_meaning as meaning  # noqa: E402
+from test_java_meaning import build, method_code, run  # noqa: E402
 
 from enjarify import allocations, dalvik, parsedex  # noqa: E402
 
@@ -375,34 +376,16 @@ class CastsInTries(unittest.TestCase):
                                  bool(re.match(r'astore', ops[cast - 2])), through, ops)
 
 
-class Runs(unittest.TestCase):
-    def check(self, output, cases):
-        got = printed(output)
-        for label, value, _ in cases:
-            with self.subTest(label):
-                self.assertEqual(got.get(label), value)
-
+class Runs(meaning.Runs):
     def test_class_files_verify_and_compute_what_the_dex_does(self):
-        classes = os.path.join(_built.tmp, 'harness')
-        os.makedirs(classes, exist_ok=True)
         cases = EXPECTED + EXPECTED_CLASSES
-        path = os.path.join(classes, 'Run.java')
-        with open(path, 'w') as f:
-            f.write(harness('Run', cases))
-        run(['javac', '-cp', _built.jars['pretty'], '-d', classes, path])
+        classes = _built.compiled_harness('Run', cases)
         for label, jar in sorted(_built.jars.items()):
             with self.subTest(label):
                 self.check(run(['java', '-Xverify:all', '-cp', jar + os.pathsep + classes, 'Run']), cases)
 
     def test_decompiled_java_computes_what_the_dex_does(self):
-        out = os.path.join(_built.tmp, 'recompiled')
-        os.makedirs(out, exist_ok=True)
-        path = os.path.join(out, 'Run.java')
-        with open(path, 'w') as f:
-            f.write(harness('Run', EXPECTED))
-        sources = [os.path.join(_built.java, 't', n + '.java') for n in SMALI if n != 'Casts']
-        run(['javac', '-nowarn', '-d', out] + sources + [path])
-        self.check(run(['java', '-cp', out, 'Run']), EXPECTED)
+        self.check(_built.recompiled_run([n for n in SMALI if n != 'Casts'], EXPECTED), EXPECTED)
 
 
 if __name__ == '__main__':
